@@ -1,0 +1,167 @@
+#pragma once
+
+// MainFrm: the main window. The control inventory is built in ZIPFRM_Layout.cpp;
+// start-up, modes, the OK dispatcher and shutdown in ZIPFRM.cpp; each panel's
+// handlers in a unit of its own (ZIPFRM_Archive.cpp, ...). Every control's
+// objectName is its design name ("LblCaption(5)" for array elements).
+
+#include "modules/ArchiveTools.h"
+
+#include <QMainWindow>
+#include <array>
+
+class DBPush;
+class DriveListBox;
+class DirListBox;
+class FileListBox;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class FrmConfigure;
+class FrmOptions;
+
+class MainFrm : public QMainWindow, public RecentMenu {
+    Q_OBJECT
+public:
+    explicit MainFrm(QWidget* parent = nullptr);
+    ~MainFrm() override;
+
+    // Start-up in the design's order. Returns false when the program must end at
+    // once (another copy is running). commandLine: the archive path, or empty.
+    bool Form_Load(const QString& commandLine);
+
+    // RecentMenu
+    void setRecentCaption(int index, const QString& caption) override;
+    void showRecentItem(int index) override;
+
+    // ---- Controls on the window ----
+    DBPush* DBArchive = nullptr;
+    DBPush* DBUnarchive = nullptr;
+    DBPush* DBSelf = nullptr;
+    DBPush* DBComment = nullptr;
+    DBPush* DBExit = nullptr;
+    QLabel* LblCue = nullptr;
+    QPushButton* CmndDecrypt = nullptr;
+    QPushButton* CmndAdv = nullptr;
+    QLabel* LblSpan = nullptr;
+    QFrame* Frame1 = nullptr; // title panel
+    QFrame* Frame2 = nullptr; // file area
+    QFrame* Frame3 = nullptr; // archive panel
+    QFrame* Frame4 = nullptr; // unarchive panel
+    QFrame* Frame5 = nullptr; // self-extractor panel
+    QFrame* Frame6 = nullptr; // comment panel
+
+    // Control arrays; LblCaption(14) does not exist.
+    std::array<QLabel*, 24> LblCaption{};
+    std::array<QLabel*, 11> Im{};
+    std::array<QAction*, 5> mnuAddOnItem{};
+
+    // ---- File area ----
+    DriveListBox* DriveSel = nullptr;
+    DirListBox* DirSel = nullptr;
+    FileListBox* FileSel = nullptr;
+    FileListBox* FileSelArc = nullptr;
+    QLineEdit* TxtWildCard = nullptr;
+    QListWidget* LstView = nullptr;
+    QListWidget* LstAlt = nullptr;
+    QPushButton* CmndOK = nullptr;
+    QPushButton* CmndExpand = nullptr;
+
+    // ---- Archive panel ----
+    QRadioButton* ZipOpt = nullptr;
+    QLabel* SelArcFiles = nullptr;
+    QListWidget* List1 = nullptr;
+    QLineEdit* ZipFileName = nullptr;
+    QRadioButton* ArcDirSelOpt = nullptr;
+    QLabel* DestDsp = nullptr;
+    QLineEdit* TxtComment1 = nullptr;
+
+    // ---- Unarchive panel ----
+    QRadioButton* UnZipOpt = nullptr;
+    QLabel* UnZipFile = nullptr;
+    QRadioButton* UnArcDestDirOpt = nullptr;
+    QLabel* UnArcDestDir = nullptr;
+    QFrame* Line1 = nullptr;
+    QPlainTextEdit* TxtShowCom = nullptr;
+
+    // ---- Self-extractor panel ----
+    QRadioButton* SelfZipOpt = nullptr;
+    QLabel* LblSelf = nullptr;
+    QRadioButton* SelfDestDirOpt = nullptr;
+    QLabel* SelfDestDir = nullptr;
+
+    // ---- Comment panel ----
+    QLabel* LblCommentDir = nullptr;
+    QLineEdit* TxtComment = nullptr;
+
+    // ---- Menus ----
+    QMenu* mnufile = nullptr;
+    QAction* mnuspace = nullptr;
+    QAction* mnuabout = nullptr;
+    QAction* mnuspace1 = nullptr;
+    QAction* mnuexit = nullptr;
+    QMenu* mnusetup = nullptr;
+    QAction* mnuquick = nullptr;
+    QAction* configmnu = nullptr;
+    QAction* mnuhelp = nullptr;
+
+    // ---- Window state ----
+    bool PartialExtract = false;
+    bool ViewExpanded = false;
+
+    // ---- Handlers of the main window (ZIPFRM.cpp) ----
+    void Form_Activate();
+    void ResetPanels();
+    void SetListTabs();
+    void DBArchive_Click();
+    void DBUnarchive_Click();
+    void DBSelf_Click();
+    void DBComment_Click();
+    void DBExit_Click();
+    void CmndOK_Click();
+    void configmnu_Click();
+    void mnuexit_Click();
+
+    // ---- Archive panel and file area (ZIPFRM_Archive.cpp) ----
+    void ZipOpt_Click();
+    void ArcDirSelOpt_Click();
+    void FileSelArc_Click();
+    void TxtWildCard_Click();
+    void ZipFileName_Change();
+    bool ZipFileName_KeyPress(int keyAscii); // false: the character is refused
+    void TxtComment1_Change();
+    void CmndAdv_Click();
+    void ArchiveBranch(); // the archive branch of CmndOK_Click
+    void DriveSel_Change();
+    void DirSel_Change();
+    void DirSel_Click();
+
+    // The contents view back to its narrow geometry (Expand's Restore half).
+    void NarrowContentsView();
+
+    FrmOptions* optionsDialog() const;
+
+protected:
+    void changeEvent(QEvent* event) override;   // Form_Resize on state changes
+    void resizeEvent(QResizeEvent* event) override; // Form_Resize
+    void closeEvent(QCloseEvent* event) override;   // Form_Unload
+    bool eventFilter(QObject* watched, QEvent* event) override; // Form_Paint, key filters, hints
+
+private:
+    void BuildLayout(); // ZIPFRM_Layout.cpp
+    void ConnectHandlers();
+    void Form_Resize();
+    void Form_Paint();
+    void Form_Unload();
+
+    QString systemDir; // taken once at start-up, used again at shutdown
+    FrmConfigure* configDialog = nullptr;
+    FrmOptions* options = nullptr;
+    class SingleInstance* instance = nullptr;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+// The tool commands and the settings routines. They take no arguments and
+// return no status: they read the program-wide variables and report to the
+// user themselves.
+
+#include <QDate>
+#include <QString>
+
+// A settings write that failed; the writers pass it to their callers.
+struct FileWriteError {
+    QString file;
+    QString reason;
+};
+
+// The recent-archive items of the File menu, which AddRecentZip refreshes.
+class RecentMenu {
+public:
+    virtual ~RecentMenu() = default;
+    virtual void setRecentCaption(int index, const QString& caption) = 0;
+    virtual void showRecentItem(int index) = 0;
+};
+void SetRecentMenu(RecentMenu* menu);
+
+// ---- Settings ("mordane.INI", seven lines) ----
+void ReadSettings();
+void SaveSettings(); // throws FileWriteError
+void AddRecentZip(const QString& path); // throws FileWriteError after updating memory and menu
+QString RecentEntry(const QString& path, const QDate& date);
+
+// ---- Tool commands ----
+void RunPkzip();
+void RunPkunzip();
+void RunZip2Exe();
+void RunZipComment();

@@ -1,0 +1,27 @@
+#pragma once
+
+// Message boxes in the program's four looks. Modules and forms call MsgBox();
+// the service behind it is the real dialog in the program and a recording
+// double in tests.
+
+#include <QString>
+
+enum class MsgIcon { Stop, Exclamation, Information, Question };
+enum class MsgButtons { Ok, YesNo, OkCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    // Shows a modal box and returns the button pressed. For YesNo, Yes is the default.
+    virtual MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) = 0;
+};
+
+inline const QString kProgramTitle = QStringLiteral("MORDANE");
+
+// The service in use; the program installs the real one at start, tests a double.
+void SetMessageService(MessageService* service);
+MessageService* CurrentMessageService();
+
+MsgAnswer MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
+                 const QString& title = kProgramTitle);

@@ -1,0 +1,50 @@
+#pragma once
+
+// Records every box a test causes and answers it from a queue (or with the
+// default answer of its buttons when the queue is empty).
+
+#include "platform/MessageBox.h"
+
+#include <QList>
+#include <QQueue>
+
+struct ShownBox {
+    QString text;
+    QString title;
+    MsgIcon icon;
+    MsgButtons buttons;
+};
+
+class RecordingMessageService : public MessageService {
+public:
+    RecordingMessageService() { SetMessageService(this); }
+    ~RecordingMessageService() override {
+        if (CurrentMessageService() == this)
+            SetMessageService(nullptr);
+    }
+
+    MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override {
+        boxes.append({text, title, icon, buttons});
+        if (!answers.isEmpty())
+            return answers.dequeue();
+        switch (buttons) {
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::Yes;
+        case MsgButtons::OkCancel:
+            return MsgAnswer::Ok;
+        }
+        return MsgAnswer::Ok;
+    }
+
+    QStringList texts() const {
+        QStringList t;
+        for (const auto& b : boxes)
+            t << b.text;
+        return t;
+    }
+
+    QList<ShownBox> boxes;
+    QQueue<MsgAnswer> answers;
+};

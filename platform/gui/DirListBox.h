@@ -1,0 +1,27 @@
+#pragma once
+
+// The classic directory list: the path's ancestors, then its subdirectories.
+// A double click opens a directory (pathChanged, its Change event); a single
+// click is its Click event (dirClicked).
+
+#include "platform/FileSystem.h"
+
+#include <QListWidget>
+
+class DirListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit DirListBox(QWidget* parent = nullptr);
+    QString path() const;
+    // Moves to path; emits pathChanged when it changed. Fails without moving when the
+    // directory can't be read.
+    PathError setPath(const QString& path);
+    void refresh();
+
+signals:
+    void pathChanged();
+    void dirClicked();
+
+private:
+    QString current;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+// The drive list: the mounted volumes that hold files. Choosing an entry (by the
+// user or setDrive) emits driveChanged, as a drive list's Change event.
+
+#include <QComboBox>
+
+class DriveListBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DriveListBox(QWidget* parent = nullptr);
+    QString drive() const; // root of the chosen volume
+    // Chooses the volume that holds path (the "first character" of a drive path).
+    void setDrive(const QString& path);
+    void refresh();
+
+signals:
+    void driveChanged();
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+// Design positions are twips; 15 twips make one pixel at 96 dpi.
+
+#include <QRect>
+#include <QtMath>
+
+inline int Twips(int twips) { return qRound(twips / 15.0); }
+inline QRect TwipRect(int left, int top, int width, int height) {
+    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+}

@@ -1,0 +1,7 @@
+#include "state/WorkFiles.h"
+
+#include "modules/WinUtil.h"
+
+QString PathCaption(const QString& path) {
+    return ShortenPath(path, 26) + QStringLiteral("  selected");
+}
