@@ -19,6 +19,8 @@ struct GuiFixture {
     GuiFixture() : startDir(QDir::currentPath()) {
         ResetGlobals();
         SetProgramDirForTest(programDir.path());
+        // Work files that a window deletes are looked for here, never beside the test.
+        QDir::setCurrent(programDir.path());
     }
     ~GuiFixture() {
         SetProgramDirForTest(QString());
