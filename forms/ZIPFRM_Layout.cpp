@@ -82,6 +82,11 @@ const LabelLook kMedium{Qt::black, 9.75, Qt::AlignLeft | Qt::AlignTop};
 // A label that shows a chosen path; its text is its name, its design name its description.
 QLabel* PathLabel(QWidget* parent, const QString& name, const QRect& rect) {
     QLabel* label = Label(parent, name, QString(), rect, {kBlue, 12, Qt::AlignLeft | Qt::AlignTop});
+    // Regular weight, narrow letters: a full path caption (27 characters and
+    // "  selected") then fits the part of the label inside its panel.
+    QFont font = DesignFont(12, false);
+    font.setStretch(QFont::Condensed);
+    label->setFont(font);
     label->setAccessibleDescription(name);
     return label;
 }

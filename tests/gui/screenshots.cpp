@@ -6,10 +6,12 @@
 #include "forms/ZIPFRM.h"
 #include "platform/SystemInfo.h"
 #include "platform/doubles/RecordingMessageService.h"
+#include "platform/gui/DirListBox.h"
 #include "platform/gui/StyleCtl3d.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QRadioButton>
 #include <QTextStream>
 #include <QThread>
 
@@ -53,9 +55,17 @@ int main(int argc, char* argv[]) {
         w.move(0, 0);
         w.show();
         ok &= Save(&w, args[2], QStringLiteral("1-title"));
+        // Each panel with a destination chosen through its own handlers, so that
+        // a path label and a step mark show as well.
+        const QString work = QDir(args[1]).absoluteFilePath(QStringLiteral("work"));
         w.DBArchive_Click();
+        w.ArcDirSelOpt->setChecked(true);
+        w.DirSel->setPath(work);
         ok &= Save(&w, args[2], QStringLiteral("2-archive"));
         w.DBUnarchive_Click();
+        w.UnArcDestDirOpt->setChecked(true);
+        w.DirSel->setPath(args[1]);
+        w.DirSel->setPath(work);
         ok &= Save(&w, args[2], QStringLiteral("3-unarchive"));
         w.DBSelf_Click();
         ok &= Save(&w, args[2], QStringLiteral("4-selfextractor"));
