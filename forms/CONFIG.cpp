@@ -138,6 +138,10 @@ void FrmConfigure::Form_Load() {
 }
 
 void FrmConfigure::EnableMainWindow() {
+    // Once only: a dialog that closed may be deleted while its successor holds the window.
+    if (released)
+        return;
+    released = true;
     if (mainWindow)
         mainWindow->setEnabled(true);
 }

@@ -47,4 +47,5 @@ private:
     void EnableMainWindow();
 
     QPointer<QWidget> mainWindow;
+    bool released = false; // the main window was enabled again as the dialog closed
 };

@@ -135,7 +135,8 @@ void MainFrm::Form_Activate() {
 }
 
 void MainFrm::ShowConfigure(bool modal) {
-    if (configDialog) {
+    // A dialog that is closing but not yet deleted no longer counts as open.
+    if (configDialog && configDialog->isVisible()) {
         configDialog->raise();
         configDialog->activateWindow();
         return;

@@ -264,10 +264,14 @@ private slots:
         QVERIFY(dialog && !w.isEnabled());
         dialog->close(); // the title bar's close button
         QVERIFY(w.isEnabled());
-        QTRY_VERIFY(!dialog);
-        // Still no directory: the next activation asks again.
+        // Still no directory: the activation that follows at once asks again,
+        // and the old dialog's late deletion leaves the new one in charge.
         w.Form_Activate();
-        QVERIFY(w.configureDialog());
+        QPointer<FrmConfigure> again(w.configureDialog());
+        QVERIFY(again && again != dialog);
+        QVERIFY(again->isVisible());
+        QVERIFY(!w.isEnabled());
+        QTRY_VERIFY(!dialog);
         QVERIFY(!w.isEnabled());
         w.close();
     }
