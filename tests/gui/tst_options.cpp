@@ -84,6 +84,7 @@ void TestOptions::layout() {
     QCOMPARE(d->windowTitle(), QString());
     QCOMPARE(d->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
     QCOMPARE(d->size(), QSize(Twips(2880), Twips(3360)));
+    QCOMPARE(d->pos(), QPoint(Twips(5775), Twips(1890)));
 
     struct Expect {
         QWidget* widget;
