@@ -32,6 +32,7 @@ private slots:
     void encryptOnAndOffClearsSwitch();
     void spanShownOnlyAfterDone();
     void moveFiles();
+    void closedWithoutDone_data();
     void closedWithoutDone();
     void hints_data();
     void hints();
@@ -255,7 +256,14 @@ void TestOptions::moveFiles() {
     QCOMPARE(gMoveSwitch, QString());
 }
 
+void TestOptions::closedWithoutDone_data() {
+    QTest::addColumn<bool>("byClose");
+    QTest::newRow("Unload") << false;
+    QTest::newRow("close, as the main window does on resize") << true;
+}
+
 void TestOptions::closedWithoutDone() {
+    QFETCH(bool, byClose);
     gPassSwitch = QStringLiteral("-searlier ");
     gMoveSwitch = QStringLiteral("-m ");
     FrmOptions* d = open();
@@ -263,7 +271,10 @@ void TestOptions::closedWithoutDone() {
     click(d->Check1);
     click(d->Check2);
     click(d->Check4);
-    d->Unload();
+    if (byClose)
+        d->close();
+    else
+        d->Unload();
     QTRY_VERIFY(dialog.isNull());
     QVERIFY(!gRecurse);
     QVERIFY(gSpan);
