@@ -4,6 +4,7 @@
 #include "GuiFixture.h"
 
 #include "forms/CONFIG.h"
+#include "forms/OPTION.h"
 #include "forms/ZIPFRM.h"
 #include "modules/WinUtil.h"
 #include "platform/ToolRunner.h"
@@ -548,11 +549,11 @@ private slots:
         MainFrm w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* options = new QDialog(&w);
-        options->setObjectName("FrmOptions");
+        QPointer<FrmOptions> options(new FrmOptions(w.LblCue, w.LblSpan, &w));
         options->show();
+        QVERIFY(options->isVisible());
         w.showMinimized();
-        QTRY_VERIFY(!options->isVisible());
+        QTRY_VERIFY(!options || !options->isVisible());
     }
 
     void hintLineIsFramedBySunkenBevel() {
