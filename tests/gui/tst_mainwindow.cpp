@@ -193,6 +193,16 @@ private slots:
         }
         QCOMPARE(visible, (QStringList{"mnuAddOnItem(0)=12/21/96  /arc/ONE.ZIP",
                                        "mnuAddOnItem(3)=12/20/96  /arc/FOUR.ZIP"}));
+
+        // A new archive reaches the menu through the same window.
+        SetTodayForTest([] { return QDate(1996, 12, 22); });
+        AddRecentZip("/arc/NEW.ZIP");
+        SetTodayForTest(nullptr);
+        QCOMPARE(w.mnuAddOnItem[0]->text(), RecentEntry("/arc/NEW.ZIP", QDate(1996, 12, 22)));
+        QCOMPARE(w.mnuAddOnItem[1]->text(), QStringLiteral("12/21/96  /arc/ONE.ZIP"));
+        QVERIFY(w.mnuAddOnItem[1]->isVisible());
+        QVERIFY(w.mnuAddOnItem[4]->isVisible());
+        QVERIFY(!w.mnuAddOnItem[2]->isVisible());
     }
 
     void ctl3dCalls_data() {
