@@ -39,14 +39,13 @@ struct ToolFixture {
         QList<QStringList> runs;
         if (!f.open(QIODevice::ReadOnly))
             return runs;
-        QStringList run;
+        // A run's record starts with its "cwd=" line; what the tool records later
+        // (the input it read) follows its "end".
         for (const QByteArray& line : f.readAll().split('\n')) {
-            if (line == "end") {
-                runs << run;
-                run.clear();
-            } else if (!line.isEmpty()) {
-                run << QString::fromUtf8(line);
-            }
+            if (line.startsWith("cwd="))
+                runs.append(QStringList());
+            if (!runs.isEmpty() && !line.isEmpty() && line != "end")
+                runs.last() << QString::fromUtf8(line);
         }
         return runs;
     }

@@ -3,7 +3,7 @@
 // working directory and a hash of the code word it got through the environment
 // (never the code word itself), then acts as $STUB_MODE says and exits with
 // $STUB_EXIT.
-//   echo      reads one line from standard input and prints "got: LINE"
+//   echo      reads one line from standard input, prints "got: LINE" and records it
 //   progress  prints a progress line rewritten with carriage returns, then echo
 //   wait      reads standard input to its end (a test stops it)
 //   create    creates the file $STUB_CREATE
@@ -74,10 +74,14 @@ void Record() {
     out << "end\n";
 }
 
+// The line also goes to the record, so a test sees it after the tool's window is gone.
 void EchoLine() {
     std::string line;
     std::getline(std::cin, line);
     std::cout << "got: " << line << std::endl;
+    const std::string path = Env("STUB_RECORD");
+    if (!path.empty())
+        std::ofstream(path, std::ios::app) << "input=" << Escaped(line) << "\n";
 }
 
 } // namespace
