@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -56,6 +57,36 @@ QString FindFileName(const QString& path) {
     return QString();
 }
 
+// Which file a path names and its state: a tool that ran and failed leaves an
+// archive or EXE that was already there exactly as it was, and that must not
+// be reported as made.
+struct FileState {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static FileState of(const QString& path) {
+        FileState state;
+        struct stat st {};
+        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return state;
+        state = {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+        return state;
+    }
+    bool sameAs(const FileState& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+// True when the tool left a file at path that was not there, or not so, before.
+bool MadeAnew(const FileState& before, const QString& path) {
+    const FileState after = FileState::of(path);
+    return after.exists && !after.sameAs(before);
+}
+
 enum class Launch { Ran, NotFound, Other };
 
 // Runs the tool; on "not found" tells the user which program is missing.
@@ -88,16 +119,18 @@ void RunPkzip() {
                                               .fileSpec = gFileSpec});
     const QString archivePath = gDestDir + gZipName;
 
-    if (!FindFileName(archivePath).isEmpty() && MsgBox(QStringLiteral("Zipfile exists, add files?"),
-                                                       MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::No)
+    const QString existing = FindFileName(archivePath);
+    if (!existing.isEmpty() && MsgBox(QStringLiteral("Zipfile exists, add files?"), MsgIcon::Question,
+                                      MsgButtons::YesNo) == MsgAnswer::No)
         return;
+    const FileState before = FileState::of(existing.isEmpty() ? QString() : gDestDir + existing);
 
     if (RunTool(command, QStringLiteral("PKZIP.EXE not found!")) != Launch::Ran)
         return;
 
     if (!windows95) {
         const QString made = FindFileName(archivePath);
-        if (!made.isEmpty())
+        if (!made.isEmpty() && MadeAnew(before, gDestDir + made))
             MsgBox(made + QStringLiteral(" made."), MsgIcon::Information);
         else
             MsgBox(QStringLiteral("Archive Failure"), MsgIcon::Stop, MsgButtons::Ok, kUnknownError);
@@ -128,14 +161,17 @@ void RunZip2Exe() {
                MsgButtons::YesNo) == MsgAnswer::No)
         return;
 
+    const QString exeName = WithExeEnding(gFileSpec);
+    const QString exePath = gDestDir + QLatin1Char('/') + exeName;
+    const FileState before = FileState::of(exePath);
+
     // A start that fails for any other reason is judged by the check below.
     if (RunTool(command, QStringLiteral("ZIP2EXE.EXE not found!")) == Launch::NotFound)
         return;
 
     if (windows95)
         return;
-    const QString exeName = WithExeEnding(gFileSpec);
-    if (FileExists(gDestDir + QLatin1Char('/') + exeName))
+    if (FileExists(exePath) && MadeAnew(before, exePath))
         MsgBox(TrimBlanks(exeName) + QStringLiteral(" made"), MsgIcon::Information);
     else
         MsgBox(TrimBlanks(gFileSpec) + QStringLiteral(" conversion unsuccessful!"), MsgIcon::Stop,
