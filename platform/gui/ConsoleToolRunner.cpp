@@ -22,13 +22,11 @@ void ConsoleToolRunner::runAndWait(const CommandLine& command, int windowStyle) 
         connect(&runner, &ProcessRunner::outputReceived, w, &ConsoleWindow::appendOutput);
         connect(w, &ConsoleWindow::inputEntered, &runner, &ProcessRunner::writeInput);
         connect(w, &ConsoleWindow::stopRequested, &runner, &ProcessRunner::stop);
-        // Style 0 runs the tool without showing its window; every other style
-        // shows it as a normal window that takes the focus.
-        if (windowStyle != 0) {
-            w->show();
-            w->raise();
-            w->activateWindow();
-        }
+        // Every style shows a normal window that takes the focus: a tool must
+        // never wait for an answer that nobody can see.
+        w->show();
+        w->raise();
+        w->activateWindow();
         emit windowOpened(w);
     });
     struct Finish {

@@ -16,6 +16,7 @@ private slots:
     void pkunzipLines_data();
     void pkunzipLines();
     void zip2exeLine();
+    void rootToolDirectory();
     void commentLinePlainPaths();
     void commentLineQuotesSpecialCharacters();
     void maskedText();
@@ -155,6 +156,22 @@ void TestToolCommands::zip2exeLine() {
     QCOMPARE(cmd.text, QStringLiteral("/pk/zip2exe /arc/BACKUP.ZIP /out"));
     QCOMPARE(cmd.program, QStringLiteral("/pk/zip2exe"));
     QCOMPARE(cmd.arguments, (QStringList{"/arc/BACKUP.ZIP", "/out"}));
+}
+
+void TestToolCommands::rootToolDirectory() {
+    // pkzip's and zip2exe's lines always insert the separator; pkunzip's checks
+    // for it (see pkunzipLines). A doubled "/" still names the program.
+    const CommandLine zip = PkzipCommand({.pkzipDir = "/",
+                                          .passSwitch = "",
+                                          .destDir = "/arc/",
+                                          .zipName = "B.zip",
+                                          .moveSwitch = "",
+                                          .fileSpec = "@temp.lst"});
+    QCOMPARE(zip.text, QStringLiteral("//pkzip /arc/B.zip @temp.lst"));
+    QCOMPARE(zip.program, QStringLiteral("//pkzip"));
+    QCOMPARE(Zip2ExeCommand("/", "/arc/B.zip", "/out").text, QStringLiteral("//zip2exe /arc/B.zip /out"));
+    QCOMPARE(CommentBatchLine("/", "/arc/B.zip", "/prog"),
+             QStringLiteral("//pkzip /arc/B.zip -z < /prog/temp.txt"));
 }
 
 void TestToolCommands::commentLinePlainPaths() {
