@@ -77,13 +77,21 @@ void TestConsoleToolRunner::runShowsOutputAndPassesInput() {
     QString title;
     bool busyWhileShown = false;
     bool shownWhileRunning = false;
+    bool outputSeen = false;
+    std::optional<LaunchFailure::Kind> nested;
     QStringList screen;
     connect(&runner, &ConsoleToolRunner::windowOpened, this, [&](ConsoleWindow* w) {
         title = w->windowTitle();
         busyWhileShown = runner.busy();
+        // A second command while this one waits starts nothing.
+        try {
+            runner.runAndWait({fx.toolPath("pkzip"), {}, "/pk/pkzip", ""}, 1);
+        } catch (const LaunchFailure& f) {
+            nested = f.kind;
+        }
         // The tool has written its lines and now waits for an answer.
         QTimer::singleShot(0, this, [&, w] {
-            QTest::qWaitFor([w] { return w->screenText().contains("Working (100%), done.\n"); });
+            outputSeen = QTest::qWaitFor([w] { return w->screenText().contains("Working (100%), done.\n"); });
             screen = w->screenText().split('\n');
             shownWhileRunning = w->isVisible();
             QTest::keyClicks(w->TxtInput, "yes to all");
@@ -96,6 +104,8 @@ void TestConsoleToolRunner::runShowsOutputAndPassesInput() {
     QVERIFY(!title.contains(code));
     QVERIFY(busyWhileShown);
     QVERIFY(shownWhileRunning);
+    QVERIFY(outputSeen);
+    QCOMPARE(nested, LaunchFailure::Other);
     QVERIFY(screen.contains("first line"));
     QVERIFY(screen.contains("an error line"));
     QVERIFY(screen.contains("Working (100%), done."));
