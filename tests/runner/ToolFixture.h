@@ -27,6 +27,9 @@ struct ToolFixture {
             QVERIFY2(QFile::copy(from, toolPath(name)), qPrintable("cannot copy " + from));
             QFile::setPermissions(toolPath(name), QFile::permissions(from));
         }
+        // zip2exe writes its programs from the extractor beside it.
+        if (tools == Tools::Real)
+            QVERIFY(QFile::copy(binDir + "/sfxstub", toolPath("sfxstub")));
     }
     ~ToolFixture() { SetProgramDirForTest(QString()); }
 
