@@ -482,7 +482,9 @@ void TestArchiveCommands::toolCannotStart() {
 void TestArchiveCommands::windows95SuppressesCompletionMessages() {
     ToolFixture fx(ToolFixture::Tools::Real);
     useFixture(fx);
-    SetVersionWordForTest([] { return 0x5F03u; }); // 3.95
+    // 3.95, asked once per command: a later answer would not count.
+    int asked = 0;
+    SetVersionWordForTest([&asked] { return ++asked % 2 ? 0x5F03u : 0x0A03u; });
     gDestDir = fx.path("arc");
     gZipName = "BACKUP.zip";
     gFileSpec = fx.path("data") + "/*.*";
@@ -498,6 +500,7 @@ void TestArchiveCommands::windows95SuppressesCompletionMessages() {
     RunZip2Exe();
 
     QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(asked, 4);
     QVERIFY(QFile::exists(fx.path("arc/BACKUP.zip")));
     QVERIFY(QFile::exists(fx.path("out/a.txt")));
     QVERIFY(QFile::exists(fx.path("out/BACKUP.exe")));
