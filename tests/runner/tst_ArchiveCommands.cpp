@@ -482,25 +482,29 @@ void TestArchiveCommands::toolCannotStart() {
 void TestArchiveCommands::windows95SuppressesCompletionMessages() {
     ToolFixture fx(ToolFixture::Tools::Real);
     useFixture(fx);
-    // 3.95, asked once per command: a later answer would not count.
+    // 3.95 on a command's first question only: the flag is taken once, first.
     int asked = 0;
-    SetVersionWordForTest([&asked] { return ++asked % 2 ? 0x5F03u : 0x0A03u; });
+    SetVersionWordForTest([&asked] { return ++asked == 1 ? 0x5F03u : 0x0A03u; });
+    const auto run = [&asked](void (*command)()) {
+        asked = 0;
+        command();
+        QCOMPARE(asked, 1);
+    };
     gDestDir = fx.path("arc");
     gZipName = "BACKUP.zip";
     gFileSpec = fx.path("data") + "/*.*";
-    RunPkzip();
+    run(RunPkzip);
     gFileSpec = fx.path("data") + "/*.none";
     gZipName = "NONE.zip";
-    RunPkzip(); // would be "Archive Failure"
+    run(RunPkzip); // would be "Archive Failure"
     gUnzipSpec = fx.path("arc/BACKUP.zip");
     gDestDir = fx.path("out");
-    RunPkunzip();
+    run(RunPkunzip);
     gSelfZipPath = gUnzipSpec;
     gFileSpec = "BACKUP.zip";
-    RunZip2Exe();
+    run(RunZip2Exe);
 
     QCOMPARE(messages.texts(), QStringList{});
-    QCOMPARE(asked, 4);
     QVERIFY(QFile::exists(fx.path("arc/BACKUP.zip")));
     QVERIFY(QFile::exists(fx.path("out/a.txt")));
     QVERIFY(QFile::exists(fx.path("out/BACKUP.exe")));
