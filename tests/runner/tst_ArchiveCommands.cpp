@@ -523,6 +523,9 @@ void TestArchiveCommands::commentBatchReplacedAndTempTextRemoved() {
     const auto membersBefore = ReadZip(fx.path("arc/BACKUP.zip")).names;
 
     gZipFile = gDestDir + gZipName;
+    // A code word set for the archive run stays out of the script.
+    const QString code = QStringLiteral("n0t-in-script");
+    gPassSwitch = "-s" + code + " ";
     for (const QByteArray comment : {"first comment", "second comment"}) {
         WriteFile(fx.program + "/temp.txt", comment + "\r\n");
         RunZipComment();
@@ -532,6 +535,7 @@ void TestArchiveCommands::commentBatchReplacedAndTempTextRemoved() {
     const QByteArray batch = ReadFile(fx.program + "/comment.bat");
     QCOMPARE(batch, (CommentBatchLine(fx.program, gZipFile, fx.program) + "\n").toUtf8());
     QCOMPARE(batch.count('\n'), 1);
+    QVERIFY(!batch.contains(code.toUtf8()));
     QCOMPARE(ReadZip(gZipFile).names, membersBefore);
 
     // With pkzip gone the run fails; the comment file is still removed, nothing is said.
