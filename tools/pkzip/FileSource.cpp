@@ -2,6 +2,7 @@
 
 #include "Console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,10 +19,23 @@ zip_int64_t Fail(FileSourceState& state, int zipCode) {
     return -1;
 }
 
+bool Deflated(const FileSourceState& state) {
+    return state.deflater && !state.deflater->Wait(state.job).streamed;
+}
+
 zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command) {
     auto& state = *static_cast<FileSourceState*>(userdata);
     switch (command) {
     case ZIP_SOURCE_OPEN: {
+        if (Deflated(state)) {
+            DeflateJob& job = state.deflater->Wait(state.job);
+            if (job.failed) {
+                errno = job.failErrno;
+                return Fail(state, ZIP_ER_READ);
+            }
+            state.position = 0;
+            return 0;
+        }
         state.fd = open(state.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (state.fd < 0)
             return Fail(state, ZIP_ER_OPEN);
@@ -34,6 +48,13 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
         return 0;
     }
     case ZIP_SOURCE_READ: {
+        if (Deflated(state)) {
+            const DeflateJob& job = state.deflater->Wait(state.job);
+            const size_t count = std::min<size_t>(length, job.compressed.size() - state.position);
+            std::memcpy(data, job.compressed.data() + state.position, count);
+            state.position += count;
+            return static_cast<zip_int64_t>(count);
+        }
         ssize_t got;
         do {
             got = read(state.fd, data, length);
@@ -44,6 +65,10 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
         return got;
     }
     case ZIP_SOURCE_CLOSE:
+        if (Deflated(state)) {
+            state.bytesRead = state.deflater->Wait(state.job).size;
+            state.deflater->Release(state.job);
+        }
         if (state.fd >= 0)
             close(state.fd);
         state.fd = -1;
@@ -55,7 +80,32 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
         st->size = static_cast<zip_uint64_t>(state.info.st_size);
         st->mtime = state.info.st_mtime;
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        if (Deflated(state)) {
+            const DeflateJob& job = state.deflater->Wait(state.job);
+            if (job.failed) {
+                errno = job.failErrno;
+                return Fail(state, ZIP_ER_READ);
+            }
+            // already deflated: libzip copies the data as it is
+            st->size = job.size;
+            st->comp_size = job.compressed.size();
+            st->crc = job.crc;
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->encryption_method = ZIP_EM_NONE;
+            st->valid |=
+                ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+        }
         return sizeof(*st);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        auto* attributes = static_cast<zip_file_attributes_t*>(data);
+        if (Deflated(state)) {
+            // the deflate option bits that libzip's own compressor would have set
+            attributes->valid |= ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+            attributes->general_purpose_bit_mask = 0x06;
+            attributes->general_purpose_bit_flags = state.level >= 9 ? 0x02 : state.level <= 2 ? 0x06 : 0x00;
+        }
+        return 0;
     }
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&state.error, data, length);
@@ -66,7 +116,8 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
         return 0;
     case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
     default:
         zip_error_set(&state.error, ZIP_ER_OPNOTSUPP, 0);
         return -1;

@@ -7,6 +7,7 @@
 #include "ListFile.h"
 #include "ToolArgs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -248,6 +249,8 @@ int main(int argc, char** argv) {
     else if (args.Has("es"))
         level = 1;
 
+    ParallelDeflater deflater(static_cast<int>(level));
+    std::vector<std::pair<zip_uint64_t, FileSourceState*>> toDeflate;
     std::vector<std::unique_ptr<FileSourceState>> sources;
     std::vector<const Candidate*> addedFiles;
     std::vector<std::string> addedNames;
@@ -277,6 +280,7 @@ int main(int argc, char** argv) {
             state->path = file.source;
             state->shown = file.stored;
             state->info = file.info;
+            state->level = static_cast<int>(level);
             zip_source_t* source = CreateFileSource(archive, *state);
             index = source ? zip_file_add(archive, file.stored.c_str(), source,
                                           ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS)
@@ -292,9 +296,11 @@ int main(int argc, char** argv) {
                 if (code && zip_file_set_encryption(archive, at, ZIP_EM_TRAD_PKWARE, code->c_str()) != 0)
                     index = -1;
             }
-            sources.push_back(std::move(state));
-            if (index >= 0)
+            if (index >= 0) {
                 addedFiles.push_back(&file);
+                toDeflate.emplace_back(static_cast<zip_uint64_t>(index), state.get());
+            }
+            sources.push_back(std::move(state));
         }
         if (index < 0) {
             tools::ReportError(std::string("can't add (") + zip_strerror(archive) + ")", file.source);
@@ -315,6 +321,14 @@ int main(int argc, char** argv) {
         zip_discard(archive);
         return kBadParameters;
     }
+
+    // libzip writes the entries in the order of their indexes (a replaced member keeps its place)
+    std::sort(toDeflate.begin(), toDeflate.end());
+    for (auto& [index, state] : toDeflate) {
+        state->deflater = &deflater;
+        state->job = deflater.Add(state->path, static_cast<uint64_t>(state->info.st_size));
+    }
+    deflater.Start();
 
     zip_register_progress_callback_with_state(archive, 0.01, ShowProgress, nullptr, nullptr);
     if (zip_close(archive) != 0) {
