@@ -1,6 +1,8 @@
 #include "forms/ZIPFRM.h"
 #include "platform/Ctl3d.h"
 #include "platform/MessageBox.h"
+#include "platform/ToolRunner.h"
+#include "platform/gui/ConsoleToolRunner.h"
 #include "platform/gui/QtMessageService.h"
 #include "platform/gui/StyleCtl3d.h"
 #include "resources/Pictures.h"
@@ -16,8 +18,8 @@ int main(int argc, char* argv[]) {
     SetMessageService(&messages);
     StyleCtl3d ctl3d;
     SetCtl3dLibrary(&ctl3d);
-    // THE TOOL RUNNER: the console-window runner of the tools is installed here
-    // (SetToolRunner) once it is part of the program.
+    ConsoleToolRunner runner;
+    SetToolRunner(&runner);
 
     // The whole command line is the archive to open (the .zip association passes one path).
     QStringList words = app.arguments().mid(1);
@@ -33,6 +35,7 @@ int main(int argc, char* argv[]) {
         w.showMaximized();
         result = app.exec();
     }
+    SetToolRunner(nullptr);
     SetCtl3dLibrary(nullptr);
     SetMessageService(nullptr);
     return result;
