@@ -8,6 +8,7 @@
 #include "modules/ArchiveTools.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 
 class DBPush;
@@ -24,7 +25,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class FrmConfigure;
-class FrmOptions;
 
 class MainFrm : public QMainWindow, public RecentMenu {
     Q_OBJECT
@@ -114,6 +114,7 @@ public:
     // ---- Window state ----
     bool PartialExtract = false;
     bool ViewExpanded = false;
+    QString HelpFile; // the help document the ReadMe menu opens
 
     // ---- Handlers of the main window (ZIPFRM.cpp) ----
     void Form_Activate();
@@ -128,7 +129,15 @@ public:
     void configmnu_Click();
     void mnuexit_Click();
 
-    // ---- Archive panel and file area (ZIPFRM_Archive.cpp) ----
+    // ---- File area, shared by all modes (ZIPFRM.cpp) ----
+    void DriveSel_Change();
+    void DirSel_Change();
+    void DirSel_Click();
+
+    // The contents view back to its narrow geometry (Expand's Restore half).
+    void NarrowContentsView();
+
+    // ---- Archive panel (ZIPFRM_Archive.cpp) ----
     void ZipOpt_Click();
     void ArcDirSelOpt_Click();
     void FileSelArc_Click();
@@ -138,19 +147,13 @@ public:
     void TxtComment1_Change();
     void CmndAdv_Click();
     void ArchiveBranch(); // the archive branch of CmndOK_Click
-    void DriveSel_Change();
-    void DirSel_Change();
-    void DirSel_Click();
 
-    // The contents view back to its narrow geometry (Expand's Restore half).
-    void NarrowContentsView();
-
-    FrmOptions* optionsDialog() const;
+    FrmConfigure* configureDialog() const; // the PKZIP directory dialog while it is open
 
 protected:
-    void changeEvent(QEvent* event) override;   // Form_Resize on state changes
-    void resizeEvent(QResizeEvent* event) override; // Form_Resize
-    void closeEvent(QCloseEvent* event) override;   // Form_Unload
+    void changeEvent(QEvent* event) override;                   // Form_Resize on state changes
+    void resizeEvent(QResizeEvent* event) override;             // Form_Resize
+    void closeEvent(QCloseEvent* event) override;               // Form_Unload
     bool eventFilter(QObject* watched, QEvent* event) override; // Form_Paint, key filters, hints
 
 private:
@@ -160,8 +163,10 @@ private:
     void Form_Paint();
     void Form_Unload();
 
+    // The PKZIP directory dialog, modeless on the first run or modal from the menu.
+    void ShowConfigure(bool modal);
+
     QString systemDir; // taken once at start-up, used again at shutdown
-    FrmConfigure* configDialog = nullptr;
-    FrmOptions* options = nullptr;
+    QPointer<FrmConfigure> configDialog;
     class SingleInstance* instance = nullptr;
 };

@@ -23,8 +23,13 @@ struct Volume {
 };
 // The root first, then removable and other real volumes; pseudo file systems left out.
 QList<Volume> ListVolumes();
+// Tests stand in a list of volumes for the mounted ones; an empty list restores them.
+void SetVolumesForTest(const QList<Volume>& volumes);
 // The root of the volume that holds path.
 QString VolumeOf(const QString& path);
+// The directory a drive list opens on a volume: the current directory when it lies
+// on that volume, otherwise the volume's root.
+QString DriveCurrentDirectory(const QString& root);
 
 enum class PathError { None, DeviceUnavailable, Other };
 // Whether a directory can be entered and read: gone, unmounted or unreadable is

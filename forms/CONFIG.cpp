@@ -1,0 +1,212 @@
+#include "forms/CONFIG.h"
+
+#include "modules/ArchiveTools.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
+#include "platform/gui/DesignFont.h"
+#include "platform/gui/DirListBox.h"
+#include "platform/gui/DriveListBox.h"
+#include "platform/gui/FileListBox.h"
+#include "platform/gui/FormPlacement.h"
+#include "platform/gui/Twips.h"
+#include "resources/Pictures.h"
+#include "state/Globals.h"
+#include "state/WorkFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QWindow>
+
+namespace {
+
+const QColor kBlue(0, 0, 255);
+constexpr qreal kDefaultPoints = 8.25;
+
+// Whether dir (ending in "/") holds an ordinary file of that name, letter case aside.
+bool HasTool(const QString& dir, const QString& name) {
+    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& rect,
+                  const QColor& colour, qreal points, Qt::Alignment align) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(rect);
+    label->setFont(DesignFont(points, true));
+    label->setAlignment(align);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+FrmConfigure::FrmConfigure(QWidget* main) : QDialog(nullptr), mainWindow(main) {
+    BuildLayout();
+    connect(DriveSel, &DriveListBox::driveChanged, this, &FrmConfigure::DriveSel_Change);
+    connect(DirSel, &DirListBox::pathChanged, this, &FrmConfigure::DirSel_Change);
+    connect(DirSel, &DirListBox::dirClicked, this, &FrmConfigure::DirSel_Click);
+    connect(CmndSavePath, &QPushButton::clicked, this, &FrmConfigure::CmndSavePath_Click);
+    connect(CmndDone, &QPushButton::clicked, this, &FrmConfigure::CmndDone_Click);
+    Form_Load();
+}
+
+FrmConfigure::~FrmConfigure() {
+    EnableMainWindow();
+}
+
+void FrmConfigure::BuildLayout() {
+    setObjectName(QStringLiteral("FrmConfigure"));
+    setWindowTitle(QStringLiteral("CONFIGURE"));
+    setWindowIcon(ProgramIcon());
+    setFixedSize(Twips(7875), Twips(5775));
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(ground);
+    setAutoFillBackground(true);
+
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("SELECT PKZIP PATH AND SAVE"),
+                       TwipRect(120, 180, 7635, 375), kBlue, 13.5, centred);
+    Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Drives"),
+                       TwipRect(240, 780, 2220, 255), Qt::black, kDefaultPoints, centred);
+    Label4 = MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Directories"),
+                       TwipRect(2700, 780, 2400, 255), Qt::black, kDefaultPoints, centred);
+    Label6 = MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("Files"),
+                       TwipRect(5340, 780, 2280, 255), Qt::black, kDefaultPoints, centred);
+
+    DriveSel = new DriveListBox(this);
+    DriveSel->setObjectName(QStringLiteral("DriveSel"));
+    DriveSel->setGeometry(TwipRect(240, 1080, 2220, 315));
+    DriveSel->setAccessibleName(QStringLiteral("Drives"));
+    DirSel = new DirListBox(this);
+    DirSel->setObjectName(QStringLiteral("DirSel"));
+    DirSel->setGeometry(TwipRect(2700, 1080, 2400, 2280));
+    DirSel->setAccessibleName(QStringLiteral("Directories"));
+    FileSel = new FileListBox(false, this);
+    FileSel->setObjectName(QStringLiteral("FileSel"));
+    FileSel->setGeometry(TwipRect(5340, 1080, 2280, 2280));
+    FileSel->setAccessibleName(QStringLiteral("Files"));
+    FileSel->setEnabled(false); // it only shows what the chosen directory holds
+    for (QWidget* list : std::initializer_list<QWidget*>{DriveSel, DirSel, FileSel})
+        list->setFont(DesignFont(kDefaultPoints, true));
+
+    Label5 = MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("PKZip Path"),
+                       TwipRect(240, 3540, 7380, 255), kBlue, kDefaultPoints, centred);
+    Label2 = MakeLabel(this, QStringLiteral("Label2"), QString(), TwipRect(240, 3840, 7380, 360), kBlue, 12,
+                       centred);
+    Label2->setAccessibleDescription(QStringLiteral("Label2"));
+
+    CmndSavePath = new QPushButton(QStringLiteral("&Save Configuration"), this);
+    CmndSavePath->setObjectName(QStringLiteral("CmndSavePath"));
+    CmndSavePath->setGeometry(TwipRect(480, 4440, 2700, 495));
+    CmndDone = new QPushButton(QStringLiteral("&Cancel"), this);
+    CmndDone->setObjectName(QStringLiteral("CmndDone"));
+    CmndDone->setGeometry(TwipRect(4680, 4440, 2700, 495));
+    for (QPushButton* b : {CmndSavePath, CmndDone}) {
+        b->setFont(DesignFont(kDefaultPoints, true));
+        b->setAutoDefault(false);
+    }
+    CmndSavePath->setDefault(true);
+
+    setTabOrder(CmndSavePath, CmndDone);
+    setTabOrder(CmndDone, DriveSel);
+    setTabOrder(DriveSel, DirSel);
+    CmndSavePath->setFocus();
+}
+
+void FrmConfigure::Form_Load() {
+    CenterForm(this);
+    if (mainWindow) {
+        mainWindow->setEnabled(false);
+        // A parentless dialog is not disabled with the main window, yet it stays above it.
+        if (mainWindow->windowHandle()) {
+            winId();
+            if (windowHandle())
+                windowHandle()->setTransientParent(mainWindow->windowHandle());
+        }
+    }
+    Label2->setText(gPkzipDir);
+}
+
+void FrmConfigure::EnableMainWindow() {
+    if (mainWindow)
+        mainWindow->setEnabled(true);
+}
+
+void FrmConfigure::done(int result) {
+    EnableMainWindow();
+    QDialog::done(result);
+}
+
+void FrmConfigure::DriveSel_Change() {
+    if (DirSel->setPath(DriveCurrentDirectory(DriveSel->drive())) == PathError::DeviceUnavailable)
+        MsgBox(QStringLiteral(" Check Disk Drive."), MsgIcon::Exclamation);
+}
+
+void FrmConfigure::DirSel_Change() {
+    FileSel->setPath(DirSel->path());
+    gPkzipDir = DirSel->path();
+    Label2->setText(PathCaption(gPkzipDir));
+}
+
+void FrmConfigure::DirSel_Click() {
+    DirSel_Change();
+}
+
+void FrmConfigure::CmndSavePath_Click() {
+    QString toolDir = gPkzipDir;
+    if (!toolDir.endsWith(QLatin1Char('/')))
+        toolDir += QLatin1Char('/');
+    if (!HasTool(toolDir, QStringLiteral("pkzip"))) {
+        MsgBox(QStringLiteral("PKZIP.EXE not found."), MsgIcon::Stop, MsgButtons::Ok,
+               QStringLiteral("CHECK PATH"));
+        return;
+    }
+    if (!HasTool(toolDir, QStringLiteral("pkunzip"))) {
+        MsgBox(QStringLiteral("PKUNZIP.EXE not found."), MsgIcon::Stop, MsgButtons::Ok,
+               QStringLiteral("CHECK PATH"));
+        return;
+    }
+    if (!HasTool(toolDir, QStringLiteral("zip2exe")))
+        MsgBox(QStringLiteral("ZIP2EXE.EXE not found."), MsgIcon::Exclamation, MsgButtons::Ok,
+               QStringLiteral("SELF EXTRACTING NOT AVAILABLE"));
+
+    try {
+        SaveSettings();
+        MsgBox(QStringLiteral(" PKZIP Path saved."), MsgIcon::Information);
+    } catch (const FileWriteError& failure) {
+        // The directory passed its checks and serves this run; only keeping it failed.
+        MsgBox(
+            QStringLiteral("The settings file %1 could not be written: %2").arg(failure.file, failure.reason),
+            MsgIcon::Exclamation);
+    }
+    gMode = ModeNone;
+    EnableMainWindow();
+    close();
+}
+
+void FrmConfigure::CmndDone_Click() {
+    if (gMode == ModeNoPkzipDir) {
+        if (MsgBox(QStringLiteral("PKZIP path not saved, exit program?"), MsgIcon::Question,
+                   MsgButtons::YesNo) == MsgAnswer::Yes) {
+            if (mainWindow)
+                mainWindow->close();
+            else
+                close();
+            return;
+        }
+        gPkzipDir.clear();
+        return;
+    }
+    EnableMainWindow();
+    close();
+}

@@ -1,0 +1,163 @@
+#include "forms/OPTION.h"
+
+#include "platform/gui/Twips.h"
+#include "state/Globals.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+namespace {
+
+const char* const kHintProperty = "hint";
+
+QString WithoutTrailingBlanks(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+} // namespace
+
+FrmOptions::FrmOptions(QLabel* lblCue, QLabel* lblSpan, QWidget* parent)
+    : QDialog(parent), lblCue(lblCue), lblSpan(lblSpan) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    BuildLayout();
+    Form_Load();
+}
+
+void FrmOptions::BuildLayout() {
+    setObjectName(QStringLiteral("FrmOptions"));
+    // No caption and no title bar: the dialog is left through Done.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
+    setWindowTitle(QString());
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(grey);
+    setAutoFillBackground(true);
+    setFixedSize(Twips(2880), Twips(3360));
+    move(Twips(5775), Twips(1890));
+
+    Frame1 = new QGroupBox(QStringLiteral("Enter Code"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(TwipRect(360, 80, 2175, 565));
+    QPalette blue = Frame1->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    Frame1->setPalette(blue);
+    Frame1->setProperty(kHintProperty, QStringLiteral("Type desired encryption code word."));
+    Frame1->hide();
+
+    TxtEncrypt = new QLineEdit(Frame1);
+    TxtEncrypt->setObjectName(QStringLiteral("TxtEncrypt"));
+    TxtEncrypt->setGeometry(TwipRect(240, 200, 1800, 285));
+    // The code word is never shown in the clear.
+    TxtEncrypt->setEchoMode(QLineEdit::Password);
+    TxtEncrypt->setAccessibleName(QStringLiteral("Enter Code"));
+    TxtEncrypt->setPalette(QPalette());
+
+    Check3 = new QCheckBox(QStringLiteral("Encrypt "), this);
+    Check3->setObjectName(QStringLiteral("Check3"));
+    Check3->setGeometry(TwipRect(360, 720, 2200, 355));
+    Check3->setProperty(kHintProperty, QStringLiteral("Use zip file encryption."));
+
+    Check4 = new QCheckBox(QStringLiteral("Move Files"), this);
+    Check4->setObjectName(QStringLiteral("Check4"));
+    Check4->setGeometry(TwipRect(360, 1200, 1815, 355));
+    Check4->setProperty(kHintProperty, QStringLiteral("Archive selected files, and then delete."));
+
+    Check2 = new QCheckBox(QStringLiteral("Span Floppy Disks "), this);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setGeometry(TwipRect(360, 1680, 2200, 355));
+    Check2->setProperty(
+        kHintProperty,
+        QStringLiteral("Zipfile can be spanned on multiple floppy disks, no archive to fixed disk."));
+
+    Check1 = new QCheckBox(QStringLiteral("Exclude Subdirectories"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(TwipRect(360, 2160, 2500, 355));
+    Check1->setProperty(kHintProperty, QStringLiteral("Subdirectories, if present will not be archived."));
+
+    CmndDone = new QPushButton(QStringLiteral("&Done"), this);
+    CmndDone->setObjectName(QStringLiteral("CmndDone"));
+    CmndDone->setGeometry(TwipRect(1200, 2760, 615, 375));
+    // Enter in the code box does not close the dialog; only Done does.
+    CmndDone->setAutoDefault(false);
+
+    setProperty(kHintProperty, QStringLiteral("Select options, click DONE when finished."));
+    for (QWidget* w :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Check1),
+          static_cast<QWidget*>(Check2), static_cast<QWidget*>(Check3), static_cast<QWidget*>(Check4)}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+        w->setAccessibleDescription(w->property(kHintProperty).toString());
+    }
+
+    setTabOrder(CmndDone, Check1);
+    setTabOrder(Check1, Check2);
+    setTabOrder(Check2, Check3);
+    setTabOrder(Check3, TxtEncrypt);
+    setTabOrder(TxtEncrypt, Check4);
+    CmndDone->setFocus();
+
+    connect(Check1, &QCheckBox::clicked, this, &FrmOptions::Check1_Click);
+    connect(Check2, &QCheckBox::clicked, this, &FrmOptions::Check2_Click);
+    connect(Check3, &QCheckBox::clicked, this, &FrmOptions::Check3_Click);
+    connect(CmndDone, &QPushButton::clicked, this, &FrmOptions::CmndDone_Click);
+}
+
+void FrmOptions::Form_Load() {
+    Check1->setChecked(!gRecurse);
+    Check2->setChecked(gSpan);
+}
+
+void FrmOptions::Check1_Click() {
+    gRecurse = !Check1->isChecked();
+}
+
+void FrmOptions::Check2_Click() {
+    gSpan = Check2->isChecked();
+}
+
+void FrmOptions::Check3_Click() {
+    // The frame's visibility decides, not the box's value.
+    if (Frame1->isHidden()) {
+        Frame1->show();
+        TxtEncrypt->setFocus();
+    } else {
+        Frame1->hide();
+        gPassSwitch.clear();
+    }
+}
+
+void FrmOptions::CmndDone_Click() {
+    if (lblSpan)
+        lblSpan->setVisible(gSpan);
+    if (Check3->isChecked())
+        gPassSwitch = QStringLiteral("-s") + WithoutTrailingBlanks(TxtEncrypt->text()) + QLatin1Char(' ');
+    else
+        gPassSwitch.clear();
+    gMoveSwitch = Check4->isChecked() ? QStringLiteral("-m ") : QString();
+    accept();
+}
+
+void FrmOptions::Unload() {
+    reject();
+}
+
+bool FrmOptions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove && lblCue) {
+        // A move that a control ignores travels on to its parent; only the widget
+        // actually under the mouse names the hint (the code box has none).
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const QString hint = watched->property(kHintProperty).toString();
+        if (widget && !widget->childAt(move->position().toPoint()) && !hint.isEmpty())
+            lblCue->setText(hint);
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// FrmOptions: the archive options dialog. It reads recursion and spanning from
+// the program-wide variables when it opens, writes them back at each click,
+// and sets the code-word and move switches only when closed with Done. It
+// writes the main window's hint line and its "Span Enabled" label directly.
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class FrmOptions : public QDialog {
+    Q_OBJECT
+public:
+    // lblCue: the main window's hint line; lblSpan: its "Span Enabled" label.
+    // Either may be null. The dialog deletes itself when it closes.
+    FrmOptions(QLabel* lblCue, QLabel* lblSpan, QWidget* parent = nullptr);
+
+    QGroupBox* Frame1 = nullptr;
+    QLineEdit* TxtEncrypt = nullptr;
+    QCheckBox* Check3 = nullptr;
+    QCheckBox* Check4 = nullptr;
+    QCheckBox* Check2 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QPushButton* CmndDone = nullptr;
+
+    void Check1_Click();
+    void Check2_Click();
+    void Check3_Click();
+    void CmndDone_Click();
+
+    // Closes the dialog without the Done steps, as the main window does when its
+    // own size or state changes: the switches and "Span Enabled" stay as they were.
+    void Unload();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void Form_Load();
+
+    QLabel* lblCue;
+    QLabel* lblSpan;
+};

@@ -1,0 +1,477 @@
+// The main window: start-up, the mode switch, the OK dispatcher, the file area
+// shared by every mode, and shutdown.
+
+#include "forms/ZIPFRM.h"
+
+#include "forms/CONFIG.h"
+#include "modules/WinUtil.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
+#include "platform/SystemInfo.h"
+#include "platform/ToolRunner.h"
+#include "platform/gui/Bevel.h"
+#include "platform/gui/DBPush.h"
+#include "platform/gui/DirListBox.h"
+#include "platform/gui/DriveListBox.h"
+#include "platform/gui/FileListBox.h"
+#include "platform/gui/TabStopDelegate.h"
+#include "platform/gui/Twips.h"
+#include "platform/gui/WaitCursor.h"
+#include "state/Globals.h"
+#include "state/WorkFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// A tool started from this window is still running: input that would start
+// another job or delete its work files is held off until it ends.
+bool ToolBusy() {
+    const ToolRunner* runner = CurrentToolRunner();
+    return runner && runner->busy();
+}
+
+const QString kCtl3dFile = QStringLiteral("/CTL3D.DLL");
+
+} // namespace
+
+MainFrm::MainFrm(QWidget* parent) : QMainWindow(parent) {
+    BuildLayout();
+    ConnectHandlers();
+    SetRecentMenu(this);
+}
+
+MainFrm::~MainFrm() {
+    SetRecentMenu(nullptr);
+    delete configDialog.data();
+    delete instance;
+}
+
+void MainFrm::ConnectHandlers() {
+    connect(DBArchive, &DBPush::clicked, this, &MainFrm::DBArchive_Click);
+    connect(DBUnarchive, &DBPush::clicked, this, &MainFrm::DBUnarchive_Click);
+    connect(DBSelf, &DBPush::clicked, this, &MainFrm::DBSelf_Click);
+    connect(DBComment, &DBPush::clicked, this, &MainFrm::DBComment_Click);
+    connect(DBExit, &DBPush::clicked, this, &MainFrm::DBExit_Click);
+    connect(CmndOK, &QPushButton::clicked, this, &MainFrm::CmndOK_Click);
+    connect(DriveSel, &DriveListBox::driveChanged, this, &MainFrm::DriveSel_Change);
+    connect(DirSel, &DirListBox::pathChanged, this, &MainFrm::DirSel_Change);
+    connect(DirSel, &DirListBox::dirClicked, this, &MainFrm::DirSel_Click);
+    connect(configmnu, &QAction::triggered, this, &MainFrm::configmnu_Click);
+    connect(mnuexit, &QAction::triggered, this, &MainFrm::mnuexit_Click);
+    // The hint line's bevel is drawn on the surface LblCue sits on.
+    LblCue->parentWidget()->installEventFilter(this);
+}
+
+// ---------------------------------------------------------------- start-up
+
+bool MainFrm::Form_Load(const QString& commandLine) {
+    delete instance;
+    instance = new SingleInstance(ProgramDir());
+    if (!instance->isFirst()) {
+        MsgBox(QStringLiteral("Mordane already running."), MsgIcon::Exclamation);
+        return false;
+    }
+
+    HelpFile = QStringLiteral("mordane.hlp");
+    move(0, 0);
+
+    systemDir = GetSystemDir();
+    if (FileExists(systemDir + kCtl3dFile))
+        RegisterCtl3d();
+
+    QDir::setCurrent(ProgramDir());
+    SetListTabs();
+    ReadSettings();
+    gRecurse = true;
+
+    if (!commandLine.isEmpty()) {
+        // OPENING AN ARCHIVE NAMED ON THE COMMAND LINE: joins here with the
+        // unarchive panel and the zip directory reader (gMode 2, gUnzipSpec in
+        // lower case, DBUnarchive_Click, the listing, the destination, gQuickDir).
+    }
+
+    for (int i = 0; i < 5; ++i) {
+        if (!gRecentZips[i].isEmpty()) {
+            setRecentCaption(i, gRecentZips[i]);
+            showRecentItem(i);
+        }
+    }
+    return true;
+}
+
+void MainFrm::SetListTabs() {
+    // Dialog-template units: a quarter of the font's average character width.
+    const int quarter = QFontMetrics(LstView->font()).averageCharWidth();
+    if (auto* tabs = dynamic_cast<TabStopDelegate*>(LstView->itemDelegate()))
+        tabs->setTabStops({54 * quarter / 4, 88 * quarter / 4});
+}
+
+void MainFrm::setRecentCaption(int index, const QString& caption) {
+    mnuAddOnItem.at(index)->setText(caption);
+}
+
+void MainFrm::showRecentItem(int index) {
+    mnuAddOnItem.at(index)->setVisible(true);
+}
+
+void MainFrm::Form_Activate() {
+    if (gMode == ModeNoPkzipDir)
+        ShowConfigure(false);
+}
+
+void MainFrm::ShowConfigure(bool modal) {
+    if (configDialog) {
+        configDialog->raise();
+        configDialog->activateWindow();
+        return;
+    }
+    configDialog = new FrmConfigure(this);
+    configDialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (modal)
+        configDialog->exec();
+    else
+        configDialog->show();
+}
+
+FrmConfigure* MainFrm::configureDialog() const {
+    return configDialog.data();
+}
+
+// ---------------------------------------------------------------- modes
+
+void MainFrm::ResetPanels() {
+    setWindowTitle(kProgramTitle);
+
+    DestDsp->clear();
+    SelArcFiles->clear();
+    UnZipFile->clear();
+    UnArcDestDir->clear();
+    gSelfZipPath.clear();
+    gFileSpec.clear();
+    ZipFileName->clear();
+    SelfDestDir->clear();
+    LblSelf->clear();
+    LblCommentDir->clear();
+
+    TxtWildCard->setText(QStringLiteral("*.*"));
+    LstView->clear();
+    LstAlt->clear();
+    gPassSwitch.clear();
+    gMoveSwitch.clear();
+    TxtShowCom->clear();
+    TxtComment->clear();
+    TxtComment1->clear();
+    gZipFile.clear();
+
+    DirSel->setEnabled(true);
+    DriveSel->setEnabled(true);
+    SelfZipOpt->click(); // runs its click behaviour and clears SelfDestDirOpt
+    SelfDestDirOpt->setChecked(false);
+
+    Frame1->show();
+    for (QFrame* f : {Frame2, Frame3, Frame4, Frame5, Frame6})
+        f->hide();
+
+    for (int i = 0; i <= 9; ++i)
+        Im[i]->hide();
+
+    LblCaption[4]->show();
+    LblCaption[16]->hide();
+    TxtWildCard->hide();
+    TxtWildCard->setEnabled(true);
+    SelArcFiles->show();
+    FileSelArc->hide();
+    FileSel->show();
+    LstView->hide();
+    CmndExpand->hide();
+    List1->hide();
+
+    if (QFile::exists(kTempList))
+        QFile::remove(kTempList);
+    if (QFile::exists(kTempText))
+        QFile::remove(kTempText);
+
+    List1->clear();
+    FileSel->refresh();
+    FileSelArc->refresh();
+}
+
+void MainFrm::DBArchive_Click() {
+    if (ToolBusy())
+        return;
+    gMode = ModeArchive;
+    ResetPanels();
+    setWindowTitle(QStringLiteral("ARCHIVING"));
+    Frame1->hide();
+    Frame2->show();
+    Frame3->show();
+    LblCaption[4]->setText(QStringLiteral("Wild Cards"));
+    FileSelArc->setPattern(QStringLiteral("*.*"));
+    FileSelArc->setEnabled(true);
+    FileSelArc->show();
+    FileSel->hide();
+    TxtWildCard->show();
+    CmndOK->show();
+    ZipOpt->click();
+    CmndAdv->show();
+    CmndDecrypt->hide();
+    if (gSpan)
+        LblSpan->show();
+    PartialExtract = false;
+}
+
+void MainFrm::DBUnarchive_Click() {
+    if (ToolBusy())
+        return;
+    gMode = ModeUnarchive;
+    ResetPanels();
+    setWindowTitle(QStringLiteral("UNARCHIVING"));
+    Frame1->hide();
+    Frame2->show();
+    Frame4->show();
+    LblCaption[4]->setText(QStringLiteral("File Contents"));
+    LstView->show();
+    CmndExpand->show();
+    FileSelArc->hide();
+    FileSelArc->setEnabled(false);
+    FileSel->show();
+    FileSel->setEnabled(true);
+    FileSel->setPattern(QStringLiteral("*.zip"));
+    TxtWildCard->hide();
+    CmndOK->show();
+    UnZipOpt->click();
+    CmndAdv->hide();
+    CmndDecrypt->show();
+    LblSpan->hide();
+    PartialExtract = false;
+    if (ViewExpanded)
+        NarrowContentsView();
+}
+
+void MainFrm::DBSelf_Click() {
+    if (ToolBusy())
+        return;
+    gMode = ModeSelf;
+    ResetPanels();
+    setWindowTitle(QStringLiteral("MAKING SELF EXTRACTOR"));
+    Frame1->hide();
+    Frame2->show();
+    Frame5->show();
+    LblCaption[4]->hide();
+    FileSel->setPattern(QStringLiteral("*.zip"));
+    FileSel->show();
+    FileSel->setEnabled(true);
+    FileSelArc->hide();
+    FileSelArc->setEnabled(false);
+    TxtWildCard->hide();
+    CmndOK->show();
+    CmndAdv->hide();
+    CmndDecrypt->hide();
+    LblSpan->hide();
+    PartialExtract = false;
+}
+
+void MainFrm::DBComment_Click() {
+    if (ToolBusy())
+        return;
+    gMode = ModeComment;
+    ResetPanels();
+    setWindowTitle(QStringLiteral("COMMENT EDITOR"));
+    Frame1->hide();
+    Frame2->show();
+    Frame5->hide();
+    Frame6->show();
+    LblCaption[4]->hide();
+    FileSel->setPattern(QStringLiteral("*.zip"));
+    FileSel->show();
+    FileSel->setEnabled(true);
+    FileSelArc->hide();
+    TxtWildCard->hide();
+    CmndOK->show();
+    CmndAdv->hide();
+    CmndDecrypt->hide();
+    LblSpan->hide();
+    PartialExtract = false;
+}
+
+void MainFrm::NarrowContentsView() {
+    CmndExpand->setText(QStringLiteral("Expand"));
+    ViewExpanded = false;
+    const QRect view = LstView->geometry();
+    LstView->setGeometry(Twips(7200), view.top(), Twips(1815), view.height());
+    LblCaption[3]->show();
+    const QRect label = LblCaption[4]->geometry();
+    LblCaption[4]->move(Twips(6000), label.top());
+}
+
+void MainFrm::DBExit_Click() {
+    close();
+}
+
+void MainFrm::mnuexit_Click() {
+    close();
+}
+
+void MainFrm::configmnu_Click() {
+    if (ToolBusy())
+        return;
+    ShowConfigure(true);
+}
+
+// ---------------------------------------------------------------- OK
+
+void MainFrm::CmndOK_Click() {
+    if (ToolBusy())
+        return;
+    if (gPkzipDir.isEmpty()) {
+        MsgBox(QStringLiteral(" Check PKZIP path, can't find PKZIP."), MsgIcon::Exclamation);
+        return;
+    }
+    switch (gMode) {
+    case ModeArchive:
+        // THE ARCHIVE BRANCH joins here: ArchiveBranch().
+        break;
+    case ModeUnarchive:
+        // THE UNARCHIVE BRANCH joins here.
+        break;
+    case ModeSelf:
+        // THE SELF-EXTRACTOR BRANCH joins here.
+        break;
+    case ModeComment:
+        // THE COMMENT BRANCH joins here.
+        break;
+    default:
+        break;
+    }
+    // A branch that stopped at a check left the default pointer as it was, so
+    // restoring it here is the same for every way through.
+    ShowDefaultPointer();
+}
+
+// ---------------------------------------------------------------- file area
+
+void MainFrm::DriveSel_Change() {
+    const PathError error = DirSel->setPath(DriveCurrentDirectory(DriveSel->drive()));
+    if (error != PathError::None) {
+        if (error == PathError::DeviceUnavailable)
+            MsgBox(QStringLiteral(" Check Disk Drive."), MsgIcon::Exclamation);
+        return;
+    }
+    if (!UnArcDestDirOpt->isChecked()) {
+        LstView->clear();
+        LstAlt->clear();
+    }
+    if (ViewExpanded)
+        NarrowContentsView();
+}
+
+void MainFrm::DirSel_Change() {
+    const QString path = DirSel->path();
+    FileSel->setPath(path);
+    FileSelArc->setPath(path);
+    if (!UnArcDestDirOpt->isChecked()) {
+        LstView->clear();
+        LstAlt->clear();
+    }
+    switch (gMode) {
+    case ModeArchive:
+        if (ArcDirSelOpt->isChecked()) {
+            gDestDir = path;
+            DestDsp->setText(PathCaption(gDestDir));
+            Im[2]->show();
+        }
+        break;
+    case ModeUnarchive:
+        if (UnArcDestDirOpt->isChecked()) {
+            gDestDir = path;
+            UnArcDestDir->setText(PathCaption(gDestDir));
+            Im[4]->show();
+        }
+        break;
+    case ModeSelf:
+        if (SelfDestDirOpt->isChecked()) {
+            gDestDir = path;
+            SelfDestDir->setText(PathCaption(gDestDir));
+            Im[6]->show();
+        }
+        break;
+    case ModeComment:
+        gDestDir = path;
+        break;
+    default:
+        break;
+    }
+}
+
+void MainFrm::DirSel_Click() {
+    if (ViewExpanded)
+        NarrowContentsView();
+}
+
+// ---------------------------------------------------------------- window events
+
+void MainFrm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+    else if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+}
+
+void MainFrm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void MainFrm::Form_Resize() {
+    // The options dialog, then the Quick Unzip dialog, whichever is showing.
+    for (const QString& name : {QStringLiteral("FrmOptions"), QStringLiteral("FrmQuick")}) {
+        QDialog* dialog = findChild<QDialog*>(name);
+        if (dialog && dialog->isVisible())
+            dialog->close();
+    }
+}
+
+bool MainFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && LblCue && watched == LblCue->parentWidget())
+        Form_Paint();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainFrm::Form_Paint() {
+    QPainter painter(LblCue->parentWidget());
+    Draw3DBorder(painter, LblCue, QStringLiteral("sunken"), 2);
+}
+
+void MainFrm::closeEvent(QCloseEvent* event) {
+    Form_Unload();
+    event->accept();
+}
+
+void MainFrm::Form_Unload() {
+    if (FileExists(systemDir + kCtl3dFile))
+        UnregisterCtl3d();
+    // Ending the program closes every other window it has open.
+    if (configDialog)
+        configDialog->close();
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        if (w != this && w->isVisible() && !qobject_cast<MainFrm*>(w))
+            w->close();
+    }
+}

@@ -1,0 +1,215 @@
+// The settings routines of ArchiveTools: "mordane.INI", seven CR LF lines in the
+// working directory (the program's directory after start-up).
+
+#include "modules/ArchiveTools.h"
+
+#include "platform/MessageBox.h"
+#include "platform/SystemInfo.h"
+#include "state/Globals.h"
+#include "state/WorkFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+RecentMenu* recentMenu = nullptr;
+
+constexpr int kValueCount = 7;
+// A settings line holds one path and a date; anything longer is not ours. The
+// file is read only as far as seven such lines reach, so junk of any size costs
+// at most this much.
+constexpr qsizetype kMaxLineBytes = 8192;
+constexpr qsizetype kMaxReadBytes = kValueCount * (kMaxLineBytes + 2);
+
+QString* ValueSlot(int index) {
+    if (index == 0)
+        return &gPkzipDir;
+    if (index <= 5)
+        return &gRecentZips[index - 1];
+    return &gQuickDir;
+}
+
+QString DropLeadingBlanks(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == QLatin1Char(' '))
+        ++i;
+    return text.mid(i).toString();
+}
+
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+// Control characters other than TAB (CR and LF are already cut off) mean the
+// file is not a text file.
+bool IsTextLine(const QByteArray& line) {
+    for (const char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t') || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// Splits one line into its values: a comma ends a value and the text after it
+// is the next one. A value that starts with a double quote runs to the closing
+// quote, so that a path holding a comma survives a write and a read.
+QStringList LineValues(const QString& line) {
+    QStringList values;
+    qsizetype pos = 0;
+    for (;;) {
+        while (pos < line.size() && line[pos] == QLatin1Char(' '))
+            ++pos;
+        if (pos < line.size() && line[pos] == QLatin1Char('"')) {
+            const qsizetype close = line.indexOf(QLatin1Char('"'), pos + 1);
+            if (close >= 0) {
+                values.append(line.mid(pos + 1, close - pos - 1));
+                const qsizetype comma = line.indexOf(QLatin1Char(','), close + 1);
+                if (comma < 0)
+                    return values;
+                pos = comma + 1;
+                continue;
+            }
+        }
+        const qsizetype comma = line.indexOf(QLatin1Char(','), pos);
+        if (comma < 0) {
+            values.append(DropLeadingBlanks(QStringView(line).mid(pos)));
+            return values;
+        }
+        values.append(line.mid(pos, comma - pos));
+        pos = comma + 1;
+    }
+}
+
+// Fills the seven values in order; false when the file could not be read to
+// the seventh value (missing, unreadable, too short, or not a text file).
+bool ReadSettingValues() {
+    const QFileInfo info(kSettingsFile);
+    if (!info.isFile())
+        return false;
+    QFile file(kSettingsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.read(kMaxReadBytes);
+    const bool wholeFile = file.atEnd();
+    file.close();
+
+    int next = 0;
+    qsizetype pos = 0;
+    while (next < kValueCount) {
+        if (pos >= data.size())
+            return false;
+        qsizetype end = data.indexOf('\n', pos);
+        if (end < 0) {
+            if (!wholeFile)
+                return false;
+            end = data.size();
+        }
+        QByteArray raw = data.mid(pos, end - pos);
+        pos = end + 1;
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        if (raw.size() > kMaxLineBytes || !IsTextLine(raw))
+            return false;
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString line = decoder(raw);
+        if (decoder.hasError())
+            return false;
+        for (const QString& value : LineValues(line)) {
+            if (next >= kValueCount)
+                break;
+            *ValueSlot(next++) = value;
+        }
+    }
+    return true;
+}
+
+void FirstRun() {
+    MsgBox(QStringLiteral("The first time that you use MORDANE, you must designate the directory that your "
+                          "PKZIP files are located."),
+           MsgIcon::Stop, MsgButtons::Ok, kProgramTitle);
+    gMode = ModeNoPkzipDir;
+    // RunZipComment expects the batch file to exist; when it cannot be made
+    // (read-only directory) start-up goes on regardless.
+    QFile batch(kCommentBat);
+    if (batch.open(QIODevice::Append))
+        batch.close();
+}
+
+// A value holding a comma is written in quotes so that the reader keeps it whole.
+QByteArray SettingLine(const QString& value) {
+    const bool quote = value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"'));
+    const QString text = quote ? QLatin1Char('"') + value + QLatin1Char('"') : value;
+    return text.toUtf8() + "\r\n";
+}
+
+void RefreshRecentMenu() {
+    if (!recentMenu)
+        return;
+    recentMenu->setRecentCaption(0, gRecentZips[0]);
+    recentMenu->showRecentItem(0);
+    for (int i = 1; i < 5; ++i) {
+        recentMenu->setRecentCaption(i, gRecentZips[i]);
+        if (!gRecentZips[i].isEmpty())
+            recentMenu->showRecentItem(i);
+    }
+}
+
+} // namespace
+
+void SetRecentMenu(RecentMenu* menu) {
+    recentMenu = menu;
+}
+
+void ReadSettings() {
+    if (!ReadSettingValues())
+        FirstRun();
+}
+
+void SaveSettings() {
+    // Written beside the old file and renamed over it, so a failed write leaves
+    // the previous settings in place; a directory that allows no new file falls
+    // back to writing the file in place.
+    QSaveFile file(kSettingsFile);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileWriteError{kSettingsFile, file.errorString()};
+    QByteArray content;
+    for (int i = 0; i < kValueCount; ++i)
+        content += SettingLine(*ValueSlot(i));
+    if (file.write(content) != content.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw FileWriteError{kSettingsFile, reason};
+    }
+    if (!file.commit())
+        throw FileWriteError{kSettingsFile, file.errorString()};
+}
+
+QString RecentEntry(const QString& path, const QDate& date) {
+    return ShortDateText(date) + QStringLiteral("  ") + TrimBlanks(path);
+}
+
+void AddRecentZip(const QString& path) {
+    const QString entry = RecentEntry(path, Today());
+    for (int i = 4; i > 0; --i)
+        gRecentZips[i] = gRecentZips[i - 1];
+    gRecentZips[0] = entry;
+    try {
+        SaveSettings();
+    } catch (const FileWriteError&) {
+        // The list in memory has changed; the menu shows it even when the file
+        // could not follow.
+        RefreshRecentMenu();
+        throw;
+    }
+    RefreshRecentMenu();
+}

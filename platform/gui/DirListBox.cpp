@@ -1,0 +1,97 @@
+#include "platform/gui/DirListBox.h"
+
+#include <QDir>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kDepthRole = Qt::UserRole + 1;
+constexpr int kIndentPixels = 8;
+
+// Indents each entry by its depth below the root, as the classic list does.
+class IndentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented(option);
+        indented.rect.setLeft(option.rect.left() + index.data(kDepthRole).toInt() * kIndentPixels);
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.rwidth() += index.data(kDepthRole).toInt() * kIndentPixels;
+        return size;
+    }
+};
+
+QString Clean(const QString& path) {
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+} // namespace
+
+DirListBox::DirListBox(QWidget* parent) : QListWidget(parent), current(Clean(QDir::currentPath())) {
+    setItemDelegate(new IndentDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setIconSize(QSize(14, 14));
+    refresh();
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { emit dirClicked(); });
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { setPath(item->data(kPathRole).toString()); });
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        // Enter on an entry opens it like a double click; the double click itself
+        // already arrives through itemDoubleClicked.
+        if (item->data(kPathRole).toString() != current)
+            setPath(item->data(kPathRole).toString());
+    });
+}
+
+QString DirListBox::path() const {
+    return current;
+}
+
+PathError DirListBox::setPath(const QString& path) {
+    const QString target = Clean(path);
+    const PathError error = CheckDirectory(target);
+    if (error != PathError::None)
+        return error;
+    const bool changed = target != current;
+    current = target;
+    refresh();
+    if (changed)
+        emit pathChanged();
+    return PathError::None;
+}
+
+void DirListBox::refresh() {
+    clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+
+    // The ancestors from the root down to the current directory itself.
+    QStringList chain;
+    for (QDir d(current);;) {
+        chain.prepend(d.absolutePath());
+        if (d.isRoot() || !d.cdUp())
+            break;
+    }
+    int depth = 0;
+    QListWidgetItem* currentItem = nullptr;
+    for (const QString& dir : chain) {
+        const QString name = dir == QLatin1String("/") ? dir : QFileInfo(dir).fileName();
+        auto* item = new QListWidgetItem(open, name, this);
+        item->setData(kPathRole, dir);
+        item->setData(kDepthRole, depth++);
+        currentItem = item;
+    }
+    const QStringList subdirectories = ListSubdirectories(current);
+    for (const QString& name : subdirectories) {
+        auto* item = new QListWidgetItem(closed, name, this);
+        item->setData(kPathRole, QDir(current).filePath(name));
+        item->setData(kDepthRole, depth);
+    }
+    setCurrentItem(currentItem);
+}

@@ -1,0 +1,35 @@
+#include "platform/gui/DriveListBox.h"
+
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <QSignalBlocker>
+
+DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
+    refresh();
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            emit driveChanged();
+    });
+}
+
+QString DriveListBox::drive() const {
+    return currentData().toString();
+}
+
+void DriveListBox::setDrive(const QString& path) {
+    const int index = findData(VolumeOf(path));
+    if (index >= 0)
+        setCurrentIndex(index);
+}
+
+void DriveListBox::refresh() {
+    const QSignalBlocker quiet(this);
+    const QString chosen = count() > 0 ? drive() : VolumeOf(QDir::currentPath());
+    clear();
+    const QList<Volume> volumes = ListVolumes();
+    for (const Volume& v : volumes)
+        addItem(v.label, v.root);
+    const int index = findData(chosen);
+    setCurrentIndex(index >= 0 ? index : 0);
+}

@@ -1,0 +1,41 @@
+#include "platform/gui/FileListBox.h"
+
+#include "platform/FileSystem.h"
+
+#include <QDir>
+
+FileListBox::FileListBox(bool multiSelect, QWidget* parent)
+    : QListWidget(parent), dirPath(QDir::currentPath()) {
+    // MultiSelection: a click toggles its entry and leaves the others as they are.
+    setSelectionMode(multiSelect ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    refresh();
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { emit fileClicked(); });
+}
+
+QString FileListBox::path() const {
+    return dirPath;
+}
+
+void FileListBox::setPath(const QString& path) {
+    dirPath = QDir::cleanPath(QDir(path).absolutePath());
+    refresh();
+}
+
+QString FileListBox::pattern() const {
+    return filePattern;
+}
+
+void FileListBox::setPattern(const QString& pattern) {
+    filePattern = pattern;
+    refresh();
+}
+
+void FileListBox::refresh() {
+    clear();
+    addItems(ListFiles(dirPath, filePattern));
+}
+
+QString FileListBox::currentFileName() const {
+    const QListWidgetItem* item = currentItem();
+    return item ? item->text() : QString();
+}

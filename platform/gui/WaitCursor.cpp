@@ -1,0 +1,13 @@
+#include "platform/gui/WaitCursor.h"
+
+#include <QApplication>
+
+void ShowHourglass() {
+    if (!QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void ShowDefaultPointer() {
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}

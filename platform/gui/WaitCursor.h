@@ -1,0 +1,6 @@
+#pragma once
+
+// The screen-wide hourglass pointer and the way back to the default pointer.
+
+void ShowHourglass();      // idempotent: one hourglass however often it is set
+void ShowDefaultPointer(); // removes every hourglass set before

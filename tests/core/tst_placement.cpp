@@ -1,0 +1,38 @@
+// Centring a dialog on its screen.
+
+#include "platform/gui/FormPlacement.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QtTest>
+
+class TestPlacement : public QObject {
+    Q_OBJECT
+
+private slots:
+    void centresNormalForm();
+    void maximisedFormStays();
+};
+
+void TestPlacement::centresNormalForm() {
+    QWidget form;
+    form.resize(400, 200); // 6000 x 3000 twips
+    CenterForm(&form);
+    const QRect area = form.screen()->availableGeometry();
+    QCOMPARE(form.pos(), area.topLeft() + QPoint((area.width() - 400) / 2, (area.height() - 200) / 2));
+    QCOMPARE(form.size(), QSize(400, 200));
+}
+
+void TestPlacement::maximisedFormStays() {
+    QWidget form;
+    form.resize(400, 200);
+    form.move(7, 9);
+    form.setWindowState(Qt::WindowMaximized);
+    const QPoint before = form.pos();
+    CenterForm(&form);
+    QCOMPARE(form.pos(), before);
+}
+
+QTEST_MAIN(TestPlacement)
+#include "tst_placement.moc"
