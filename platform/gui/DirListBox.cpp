@@ -39,12 +39,15 @@ DirListBox::DirListBox(QWidget* parent) : QListWidget(parent), current(Clean(QDi
     setIconSize(QSize(14, 14));
     refresh();
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { emit dirClicked(); });
-    connect(this, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { setPath(item->data(kPathRole).toString()); });
+    // Opening a directory rebuilds the list, so the item the view is still
+    // handling may be gone by the time it reports the activation as well.
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (item)
+            setPath(item->data(kPathRole).toString());
+    });
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        // Enter on an entry opens it like a double click; the double click itself
-        // already arrives through itemDoubleClicked.
-        if (item->data(kPathRole).toString() != current)
+        // Enter opens an entry as a double click does.
+        if (item && item->data(kPathRole).toString() != current)
             setPath(item->data(kPathRole).toString());
     });
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+// A fresh start for every test: its own program directory, empty program-wide
+// variables, recorded message boxes and 3-D library calls, and the process's
+// working directory put back afterwards.
+
+#include "platform/FileSystem.h"
+#include "platform/SystemInfo.h"
+#include "platform/doubles/RecordingCtl3d.h"
+#include "platform/doubles/RecordingMessageService.h"
+#include "state/Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+struct GuiFixture {
+    GuiFixture() : startDir(QDir::currentPath()) {
+        ResetGlobals();
+        SetProgramDirForTest(programDir.path());
+        // Work files that a window deletes are looked for here, never beside the test.
+        QDir::setCurrent(programDir.path());
+    }
+    ~GuiFixture() {
+        SetProgramDirForTest(QString());
+        SetVolumesForTest({});
+        QDir::setCurrent(startDir);
+        ResetGlobals();
+    }
+
+    QString path(const QString& name) const { return QDir(programDir.path()).filePath(name); }
+
+    void writeFile(const QString& name, const QByteArray& bytes = {}) const {
+        QFile f(path(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+
+    // Seven CR LF lines: tool directory, five recent entries, Quick Unzip directory.
+    void writeSettings(const QString& toolDir, const QStringList& recent = {},
+                       const QString& quickDir = {}) const {
+        QByteArray text = toolDir.toUtf8() + "\r\n";
+        for (int i = 0; i < 5; ++i)
+            text += recent.value(i).toUtf8() + "\r\n";
+        text += quickDir.toUtf8() + "\r\n";
+        writeFile(QStringLiteral("mordane.INI"), text);
+    }
+
+    QByteArray readFile(const QString& name) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString startDir;
+    QTemporaryDir programDir;
+    RecordingMessageService messages;
+    RecordingCtl3d ctl3d;
+};
