@@ -1,0 +1,203 @@
+// The four tool commands. Each takes the platform flag first, builds its line,
+// asks its question, runs the tool to its end and reports as the user expects
+// from the PKZIP front end: the outcome is judged only by the file the tool was
+// to leave behind.
+
+#include "modules/ArchiveTools.h"
+
+#include "modules/ToolCommands.h"
+#include "modules/WinUtil.h"
+#include "platform/MessageBox.h"
+#include "platform/SystemInfo.h"
+#include "platform/ToolRunner.h"
+#include "state/Globals.h"
+#include "state/WorkFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kCheckPath = QStringLiteral("CHECK PATH");
+const QString kUnknownError = QStringLiteral("UNKNOWN ERROR");
+constexpr int kNormalWindow = 1;
+
+// Blanks removed at both ends (only blanks: other white space is part of a name).
+QString TrimBlanks(const QString& s) {
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && s[to - 1] == QLatin1Char(' '))
+        --to;
+    return s.mid(from, to - from);
+}
+
+// All characters but the last three, then "exe".
+QString WithExeEnding(const QString& name) {
+    return name.left(qMax<qsizetype>(0, name.size() - 3)) + "exe";
+}
+
+// A directory search for one file: the name as the file system holds it, or
+// empty when there is none. Names match without regard to case, as the search
+// did on the drives the program was made for; an exact match wins.
+QString FindFileName(const QString& path) {
+    const QFileInfo info(path);
+    const QString wanted = info.fileName();
+    if (wanted.isEmpty())
+        return QString();
+    const QStringList names = QDir(info.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (names.contains(wanted))
+        return wanted;
+    for (const QString& name : names)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return name;
+    return QString();
+}
+
+// Which file a path names and its state: a tool that ran and failed leaves an
+// archive or EXE that was already there exactly as it was, and that must not
+// be reported as made.
+struct FileState {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static FileState of(const QString& path) {
+        FileState state;
+        struct stat st {};
+        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return state;
+        state = {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+        return state;
+    }
+    bool sameAs(const FileState& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+// True when the tool left a file at path that was not there, or not so, before.
+bool MadeAnew(const FileState& before, const QString& path) {
+    const FileState after = FileState::of(path);
+    return after.exists && !after.sameAs(before);
+}
+
+enum class Launch { Ran, NotFound, Other };
+
+// Runs the tool; on "not found" tells the user which program is missing.
+Launch RunTool(const CommandLine& command, const QString& notFoundText) {
+    try {
+        RunAndWait(command, kNormalWindow);
+        return Launch::Ran;
+    } catch (const LaunchFailure& failure) {
+        if (failure.kind == LaunchFailure::NotFound) {
+            MsgBox(notFoundText, MsgIcon::Stop, MsgButtons::Ok, kCheckPath);
+            return Launch::NotFound;
+        }
+        return Launch::Other;
+    }
+}
+
+} // namespace
+
+void RunPkzip() {
+    const bool windows95 = IsWindows95();
+    if (!gDestDir.endsWith(QLatin1Char('/')))
+        gDestDir += QLatin1Char('/');
+    const CommandLine command = PkzipCommand({.pkzipDir = gPkzipDir,
+                                              .passSwitch = gPassSwitch,
+                                              .destDir = gDestDir,
+                                              .zipName = gZipName,
+                                              .recurse = gRecurse,
+                                              .span = gSpan,
+                                              .moveSwitch = gMoveSwitch,
+                                              .fileSpec = gFileSpec});
+    const QString archivePath = gDestDir + gZipName;
+
+    const QString existing = FindFileName(archivePath);
+    if (!existing.isEmpty() && MsgBox(QStringLiteral("Zipfile exists, add files?"), MsgIcon::Question,
+                                      MsgButtons::YesNo) == MsgAnswer::No)
+        return;
+    const FileState before = FileState::of(existing.isEmpty() ? QString() : gDestDir + existing);
+
+    if (RunTool(command, QStringLiteral("PKZIP.EXE not found!")) != Launch::Ran)
+        return;
+
+    if (!windows95) {
+        const QString made = FindFileName(archivePath);
+        if (!made.isEmpty() && MadeAnew(before, gDestDir + made))
+            MsgBox(made + QStringLiteral(" made."), MsgIcon::Information);
+        else
+            MsgBox(QStringLiteral("Archive Failure"), MsgIcon::Stop, MsgButtons::Ok, kUnknownError);
+    }
+    try {
+        AddRecentZip(archivePath);
+    } catch (const FileWriteError&) {
+        // The list in memory and the menu are updated; the command ends silently.
+    }
+}
+
+void RunPkunzip() {
+    const bool windows95 = IsWindows95();
+    const CommandLine command = PkunzipCommand(gPkzipDir, gUnzipSpec, gPassSwitch, gDestDir);
+    if (RunTool(command, QStringLiteral("PKUNZIP.EXE not found!")) != Launch::Ran)
+        return;
+    if (!windows95)
+        MsgBox(QStringLiteral("Unarchiving complete."), MsgIcon::Information);
+}
+
+void RunZip2Exe() {
+    const bool windows95 = IsWindows95();
+    const QString neighbourExe = WithExeEnding(gSelfZipPath);
+    const CommandLine command = Zip2ExeCommand(gPkzipDir, gSelfZipPath, gDestDir);
+
+    if (!FindFileName(neighbourExe).isEmpty() &&
+        MsgBox(TrimBlanks(neighbourExe) + QStringLiteral(" exists, overwrite?"), MsgIcon::Question,
+               MsgButtons::YesNo) == MsgAnswer::No)
+        return;
+
+    const QString exeName = WithExeEnding(gFileSpec);
+    const QString exePath = gDestDir + QLatin1Char('/') + exeName;
+    const FileState before = FileState::of(exePath);
+
+    // A start that fails for any other reason is judged by the check below.
+    if (RunTool(command, QStringLiteral("ZIP2EXE.EXE not found!")) == Launch::NotFound)
+        return;
+
+    if (windows95)
+        return;
+    if (FileExists(exePath) && MadeAnew(before, exePath))
+        MsgBox(TrimBlanks(exeName) + QStringLiteral(" made"), MsgIcon::Information);
+    else
+        MsgBox(TrimBlanks(gFileSpec) + QStringLiteral(" conversion unsuccessful!"), MsgIcon::Stop,
+               MsgButtons::Ok, kUnknownError);
+}
+
+void RunZipComment() {
+    const QString workDir = ProgramDir();
+    const QString batch = workDir + QLatin1Char('/') + kCommentBat;
+    if (QFileInfo::exists(batch))
+        QFile::remove(batch);
+
+    // The shell reads a carriage return as part of the last word (the name of
+    // the comment file), so the line ends with a line feed alone.
+    QFile file(batch);
+    const QByteArray line = (CommentBatchLine(gPkzipDir, gZipFile, workDir) + QLatin1Char('\n')).toUtf8();
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Append) &&
+                         file.write(line) == line.size() && file.flush();
+    file.close();
+
+    if (written) {
+        try {
+            RunAndWait(CommentBatchCommand(workDir), kNormalWindow);
+        } catch (const LaunchFailure&) {
+            // The callers go on in every case; the comment is simply not set.
+        }
+    }
+    QFile::remove(workDir + QLatin1Char('/') + kTempText);
+}

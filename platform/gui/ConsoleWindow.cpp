@@ -1,0 +1,106 @@
+#include "platform/gui/ConsoleWindow.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+ConsoleWindow::ConsoleWindow(const QString& title, QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("ConsoleWindow"));
+    setWindowTitle(title);
+
+    TxtOutput = new QPlainTextEdit(this);
+    TxtOutput->setObjectName(QStringLiteral("TxtOutput"));
+    TxtOutput->setReadOnly(true);
+    TxtOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TxtOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    TxtOutput->setAccessibleName(QStringLiteral("Tool Output"));
+
+    TxtInput = new QLineEdit(this);
+    TxtInput->setObjectName(QStringLiteral("TxtInput"));
+    TxtInput->setAccessibleName(QStringLiteral("Answer to the Tool"));
+
+    CmndStop = new QPushButton(QStringLiteral("Stop"), this);
+    CmndStop->setObjectName(QStringLiteral("CmndStop"));
+    CmndStop->setAutoDefault(false);
+
+    auto* inputRow = new QHBoxLayout;
+    inputRow->addWidget(TxtInput, 1);
+    inputRow->addWidget(CmndStop);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(TxtOutput, 1);
+    layout->addLayout(inputRow);
+    resize(640, 400);
+
+    connect(TxtInput, &QLineEdit::returnPressed, this, &ConsoleWindow::sendInput);
+    connect(CmndStop, &QPushButton::clicked, this, &ConsoleWindow::stopRequested);
+    TxtInput->setFocus();
+}
+
+void ConsoleWindow::appendOutput(const QByteArray& data) {
+    showText(decoder.decode(data));
+}
+
+void ConsoleWindow::showText(const QString& text) {
+    // Everything from the start of the open line is replaced in one edit: the
+    // lines finished by this text and the line left open after it.
+    QString replacement;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            replacement += line + QLatin1Char('\n');
+            line.clear();
+            column = 0;
+        } else if (c == QLatin1Char('\r')) {
+            column = 0;
+        } else if (c == QLatin1Char('\b')) {
+            column = qMax<qsizetype>(0, column - 1);
+        } else {
+            if (column < line.size())
+                line[column] = c;
+            else
+                line += c;
+            ++column;
+        }
+    }
+    replacement += line;
+
+    QTextCursor cursor(TxtOutput->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(replacement);
+    TxtOutput->verticalScrollBar()->setValue(TxtOutput->verticalScrollBar()->maximum());
+}
+
+void ConsoleWindow::sendInput() {
+    const QString typed = TxtInput->text();
+    TxtInput->clear();
+    // The typed text is not echoed: it may be a code word the tool asked for.
+    // The answer still ends the question's line, as on a terminal.
+    showText(QStringLiteral("\n"));
+    emit inputEntered((typed + QLatin1Char('\n')).toUtf8());
+}
+
+void ConsoleWindow::setToolRunning(bool running) {
+    toolRunning = running;
+    CmndStop->setEnabled(running);
+}
+
+QString ConsoleWindow::screenText() const {
+    return TxtOutput->toPlainText();
+}
+
+void ConsoleWindow::closeEvent(QCloseEvent* event) {
+    if (toolRunning) {
+        // The window goes when the tool has ended.
+        event->ignore();
+        emit stopRequested();
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// The console window of a running tool: its output as a terminal would show it
+// (lines as they come, a carriage return going back to the line's start so that
+// progress overwrites itself), a line for typing answers to the tool's
+// questions, and Stop.
+
+#include <QByteArray>
+#include <QStringDecoder>
+#include <QWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class ConsoleWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ConsoleWindow(const QString& title, QWidget* parent = nullptr);
+
+    void appendOutput(const QByteArray& data);
+    // While the tool runs, closing the window stops it instead.
+    void setToolRunning(bool running);
+    QString screenText() const;
+
+    QPlainTextEdit* TxtOutput = nullptr;
+    QLineEdit* TxtInput = nullptr;
+    QPushButton* CmndStop = nullptr;
+
+signals:
+    void inputEntered(const QByteArray& line); // with its line end
+    void stopRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showText(const QString& text);
+    void sendInput();
+
+    QStringDecoder decoder{QStringDecoder::Utf8};
+    QString line; // the last line of the screen, still open
+    qsizetype column = 0;
+    bool toolRunning = false;
+};

@@ -1,0 +1,171 @@
+// The program's runner with its console window: the title with the code word
+// masked, output as a terminal shows it, typed lines to the tool, Stop, and the
+// window going when the tool ends.
+
+#include "ToolFixture.h"
+#include "platform/gui/ConsoleToolRunner.h"
+#include "platform/gui/ConsoleWindow.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <optional>
+
+class TestConsoleToolRunner : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void screenLikeTerminal_data();
+    void screenLikeTerminal();
+    void runShowsOutputAndPassesInput();
+    void stopEndsLongRunningTool_data();
+    void stopEndsLongRunningTool();
+    void failedStartShowsNoWindow();
+
+private:
+    static int consoleWindowsShown() {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "ConsoleWindow" && w->isVisible())
+                ++n;
+        return n;
+    }
+};
+
+void TestConsoleToolRunner::init() {
+    qunsetenv("STUB_MODE");
+    qunsetenv("STUB_RECORD");
+}
+
+void TestConsoleToolRunner::screenLikeTerminal_data() {
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("lines") << QByteArrayList{"one\ntwo\n"} << "one\ntwo\n";
+    QTest::newRow("progress overwrites its line")
+        << QByteArrayList{"Adding: a  (10%)\rAdding: a  (55%)\rAdding: a  done.\nnext"}
+        << "Adding: a  done.\nnext";
+    QTest::newRow("carriage return at a chunk's end") << QByteArrayList{"12345\r", "ab", "\n"} << "ab345\n";
+    QTest::newRow("CR LF line ends") << QByteArrayList{"one\r\ntwo\r\n"} << "one\ntwo\n";
+    QTest::newRow("open line continued")
+        << QByteArrayList{"Overwrite (y/n)?", " x\n"} << "Overwrite (y/n)? x\n";
+    QTest::newRow("character split between chunks")
+        << QByteArrayList{QByteArray("caf\xc3", 4), QByteArray("\xa9\n", 2)} << QString::fromUtf8("café\n");
+}
+
+void TestConsoleToolRunner::screenLikeTerminal() {
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QString, screen);
+    ConsoleWindow w("title");
+    for (const QByteArray& chunk : chunks)
+        w.appendOutput(chunk);
+    QCOMPARE(w.screenText(), screen);
+}
+
+void TestConsoleToolRunner::runShowsOutputAndPassesInput() {
+    ToolFixture fx(ToolFixture::Tools::Stub);
+    qputenv("STUB_RECORD", fx.path("record").toUtf8());
+    qputenv("STUB_MODE", "progress");
+    const QString code = QStringLiteral("t0p s3cret");
+    const CommandLine cmd{fx.toolPath("pkunzip"),
+                          {"/arc/B.zip", "-s", "-d", "/out"},
+                          "/pk/pkunzip /arc/B.zip -s" + code + " -d /out",
+                          code};
+    ConsoleToolRunner runner;
+    QString title;
+    bool busyWhileShown = false;
+    bool shownWhileRunning = false;
+    bool outputSeen = false;
+    std::optional<LaunchFailure::Kind> nested;
+    QStringList screen;
+    connect(&runner, &ConsoleToolRunner::windowOpened, this, [&](ConsoleWindow* w) {
+        title = w->windowTitle();
+        busyWhileShown = runner.busy();
+        // A second command while this one waits starts nothing.
+        try {
+            runner.runAndWait({fx.toolPath("pkzip"), {}, "/pk/pkzip", ""}, 1);
+        } catch (const LaunchFailure& f) {
+            nested = f.kind;
+        }
+        // The tool has written its lines and now waits for an answer.
+        QTimer::singleShot(0, this, [&, w] {
+            outputSeen = QTest::qWaitFor([w] { return w->screenText().contains("Working (100%), done.\n"); });
+            screen = w->screenText().split('\n');
+            shownWhileRunning = w->isVisible();
+            QTest::keyClicks(w->TxtInput, "yes to all");
+            QTest::keyClick(w->TxtInput, Qt::Key_Return);
+        });
+    });
+    runner.runAndWait(cmd, 1);
+
+    QCOMPARE(title, "/pk/pkunzip /arc/B.zip -s" + QString(code.size(), '*') + " -d /out");
+    QVERIFY(!title.contains(code));
+    QVERIFY(busyWhileShown);
+    QVERIFY(shownWhileRunning);
+    QVERIFY(outputSeen);
+    QCOMPARE(nested, LaunchFailure::Other);
+    QVERIFY(screen.contains("first line"));
+    QVERIFY(screen.contains("an error line"));
+    QVERIFY(screen.contains("Working (100%), done."));
+    QVERIFY(!screen.join('\n').contains("Working (10%)"));
+    const auto runs = fx.records();
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(ToolFixture::value(runs[0], "input"), QStringLiteral("yes to all"));
+    QCOMPARE(ToolFixture::value(runs[0], "code"), ToolFixture::codeHash(code.toUtf8()));
+    QVERIFY(!runs[0].join('\n').contains(code));
+    // The window went with the tool.
+    QVERIFY(!runner.busy());
+    QCOMPARE(runner.window(), nullptr);
+    QCOMPARE(consoleWindowsShown(), 0);
+}
+
+void TestConsoleToolRunner::stopEndsLongRunningTool_data() {
+    QTest::addColumn<bool>("byClosing");
+    QTest::newRow("Stop button") << false;
+    QTest::newRow("window closed") << true;
+}
+
+void TestConsoleToolRunner::stopEndsLongRunningTool() {
+    QFETCH(bool, byClosing);
+    ToolFixture fx(ToolFixture::Tools::Stub);
+    qputenv("STUB_MODE", "wait"); // runs until its input ends, which never happens here
+    ConsoleToolRunner runner;
+    int ticks = 0;
+    QTimer tick; // other work of the program goes on during the wait
+    connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+    tick.start(1);
+    connect(&runner, &ConsoleToolRunner::windowOpened, this, [&](ConsoleWindow* w) {
+        QTimer::singleShot(50, w, [&, w] {
+            if (byClosing)
+                w->close();
+            else
+                QTest::mouseClick(w->CmndStop, Qt::LeftButton);
+        });
+    });
+    runner.runAndWait({fx.toolPath("zip2exe"), {"/arc/B.zip", "/out"}, "/pk/zip2exe /arc/B.zip /out", ""}, 1);
+    QVERIFY(ticks > 0);
+    QCOMPARE(runner.window(), nullptr);
+    QCOMPARE(consoleWindowsShown(), 0);
+}
+
+void TestConsoleToolRunner::failedStartShowsNoWindow() {
+    ToolFixture fx(ToolFixture::Tools::Stub);
+    QVERIFY(QFile::remove(fx.toolPath("pkzip")));
+    ConsoleToolRunner runner;
+    int opened = 0;
+    connect(&runner, &ConsoleToolRunner::windowOpened, this, [&] { ++opened; });
+    std::optional<LaunchFailure::Kind> kind;
+    try {
+        runner.runAndWait({fx.toolPath("pkzip"), {}, "/pk/pkzip", ""}, 1);
+    } catch (const LaunchFailure& f) {
+        kind = f.kind;
+    }
+    QCOMPARE(kind, LaunchFailure::NotFound);
+    QCOMPARE(opened, 0);
+    QVERIFY(!runner.busy());
+}
+
+QTEST_MAIN(TestConsoleToolRunner)
+#include "tst_ConsoleToolRunner.moc"

@@ -1,0 +1,284 @@
+#include "SafeExtractor.h"
+
+#include "Console.h"
+#include "MemberName.h"
+#include "ToolArgs.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace tools {
+
+namespace {
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+bool MakeDirs(const std::string& path) {
+    if (path.empty())
+        return true;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    auto [parent, name] = SplitPath(path);
+    if (!parent.empty() && parent != "/" && !MakeDirs(parent))
+        return false;
+    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t done = write(fd, data, size);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += done;
+        size -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
+} // namespace
+
+SafeExtractor::SafeExtractor(zip_t* archive, CodeWordSource& codeWord, ExtractOptions options)
+    : archive_(archive), codeWord_(codeWord), options_(options) {}
+
+SafeExtractor::~SafeExtractor() {
+    if (outFd_ >= 0)
+        close(outFd_);
+}
+
+bool SafeExtractor::OpenOutputDir(const std::string& path) {
+    const std::string dir = path.empty() ? "." : path;
+    if (!MakeDirs(dir))
+        return false;
+    outFd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return outFd_ >= 0;
+}
+
+int SafeExtractor::OpenRelativeDir(const std::string& relative, bool create) {
+    int current = dup(outFd_);
+    size_t start = 0;
+    while (current >= 0 && start < relative.size()) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos)
+            end = relative.size();
+        const std::string part = relative.substr(start, end - start);
+        int next = openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0 && errno == ENOENT && create && mkdirat(current, part.c_str(), 0755) == 0)
+            next = openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        close(current);
+        current = next;
+        start = end + 1;
+    }
+    return current;
+}
+
+ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
+    zip_stat_t st;
+    if (zip_stat_index(archive_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+        ReportError("can't read the zipfile's directory");
+        return ExtractOutcome::DataError;
+    }
+    const std::string stored = st.name;
+    auto skip = [&](const std::string& reason) {
+        Say("Skipping: " + stored + " (" + reason + ")");
+        return ExtractOutcome::Skipped;
+    };
+
+    const std::optional<std::string> safe = SafeRelativePath(stored);
+    if (!safe)
+        return skip("unsafe name, it would land outside the output directory");
+
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    zip_file_get_external_attributes(archive_, index, 0, &opsys, &attributes);
+    unsigned mode = 0644;
+    bool isDir = !stored.empty() && (stored.back() == '/' || stored.back() == '\\');
+    if (opsys == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
+        const unsigned unixMode = attributes >> 16;
+        if (S_ISLNK(unixMode))
+            return skip("symbolic link, not created");
+        if (S_ISDIR(unixMode))
+            isDir = true;
+        else if ((unixMode & S_IFMT) != 0 && !S_ISREG(unixMode))
+            return skip("not a regular file");
+        // Set-id and sticky bits are never restored.
+        mode = unixMode & 0777;
+    }
+
+    if (isDir) {
+        if (!options_.restoreDirs || safe->empty())
+            return ExtractOutcome::Extracted;
+        FdCloser dir{OpenRelativeDir(*safe, true)};
+        if (dir.fd < 0)
+            return skip("a link or a file is in the way");
+        return ExtractOutcome::Extracted;
+    }
+    if (safe->empty())
+        return skip("unsafe name, it would land outside the output directory");
+
+    std::string relative = options_.restoreDirs ? *safe : SplitPath(*safe).second;
+    for (;;) {
+        auto [dirPart, leaf] = SplitPath(relative);
+        FdCloser dir{OpenRelativeDir(dirPart, true)};
+        if (dir.fd < 0)
+            return skip("a link or a file is in the way");
+        struct stat existing {};
+        if (fstatat(dir.fd, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(existing.st_mode))
+                return skip("a symbolic link of that name exists, not written through");
+            if (!S_ISREG(existing.st_mode))
+                return skip("something other than a file of that name exists");
+            if (!options_.overwriteAll) {
+                const char answer = AskLetter(relative + " already exists. Overwrite (y/n/a/r)?", "ynar");
+                if (answer == 'a') {
+                    options_.overwriteAll = true;
+                } else if (answer == 'r') {
+                    std::cout << "New name: " << std::flush;
+                    std::optional<std::string> line = ReadAnswer();
+                    std::optional<std::string> renamed = line ? SafeRelativePath(*line) : std::nullopt;
+                    if (!line)
+                        return skip("not overwritten");
+                    if (!renamed || renamed->empty()) {
+                        Say("That name would land outside the output directory.");
+                        continue;
+                    }
+                    relative = *renamed;
+                    continue;
+                } else if (answer != 'y') {
+                    return skip("not overwritten");
+                }
+            }
+        }
+        return WriteFile(index, st, mode, dir.fd, leaf, relative);
+    }
+}
+
+ExtractOutcome SafeExtractor::WriteFile(zip_uint64_t index, const zip_stat_t& st, unsigned mode, int dirFd,
+                                        const std::string& leaf, const std::string& shown) {
+    const std::string stored = st.name;
+    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    zip_file_t* member = nullptr;
+    if (encrypted) {
+        const std::optional<std::string>& code = codeWord_.Get();
+        if (!code) {
+            Say("Skipping: " + stored + " (encrypted, no code word given)");
+            return ExtractOutcome::Skipped;
+        }
+        member = zip_fopen_index_encrypted(archive_, index, 0, code->c_str());
+    } else {
+        member = zip_fopen_index(archive_, index, 0);
+    }
+    if (!member) {
+        const int code = zip_error_code_zip(zip_get_error(archive_));
+        zip_error_clear(archive_);
+        if (code == ZIP_ER_WRONGPASSWD) {
+            Say("Skipping: " + stored + " (wrong code word)");
+            return ExtractOutcome::Skipped;
+        }
+        if (code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP) {
+            Say("Skipping: " + stored + " (method not supported)");
+            return ExtractOutcome::Skipped;
+        }
+        ReportError("can't read member", stored);
+        return ExtractOutcome::DataError;
+    }
+
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(tempCounter_++) + ".tmp";
+        fd = openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        zip_fclose(member);
+        const bool full = errno == ENOSPC || errno == EDQUOT;
+        ReportError("can't create a file in the output directory", shown);
+        return full ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
+    }
+
+    const bool stored_method = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+    std::cout << (stored_method ? "Extracting: " : "Inflating: ") << shown << std::flush;
+
+    std::vector<char> buffer(1 << 18);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    zip_uint64_t total = 0;
+    ExtractOutcome outcome = ExtractOutcome::Extracted;
+    std::string problem;
+    for (;;) {
+        zip_int64_t got = zip_fread(member, buffer.data(), buffer.size());
+        if (got < 0) {
+            const int code = zip_error_code_zip(zip_file_get_error(member));
+            if (encrypted && (code == ZIP_ER_CRC || code == ZIP_ER_ZLIB)) {
+                outcome = ExtractOutcome::Skipped;
+                problem = "wrong code word";
+            } else if (code == ZIP_ER_READ || code == ZIP_ER_EOF) {
+                outcome = ExtractOutcome::ReadError;
+                problem = "unexpected end of zipfile";
+            } else {
+                outcome = ExtractOutcome::DataError;
+                problem = code == ZIP_ER_CRC ? "CRC error" : "damaged data";
+            }
+            break;
+        }
+        if (got == 0)
+            break;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got));
+        total += static_cast<zip_uint64_t>(got);
+        if (!WriteAll(fd, buffer.data(), static_cast<size_t>(got))) {
+            outcome =
+                (errno == ENOSPC || errno == EDQUOT) ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
+            problem = outcome == ExtractOutcome::DiskFull ? "disk full" : "write error";
+            break;
+        }
+    }
+    zip_fclose(member);
+    if (outcome == ExtractOutcome::Extracted &&
+        (((st.valid & ZIP_STAT_CRC) && crc != st.crc) || ((st.valid & ZIP_STAT_SIZE) && total != st.size))) {
+        outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
+        problem = encrypted ? "wrong code word" : "CRC error";
+    }
+    if (outcome == ExtractOutcome::Extracted) {
+        fchmod(fd, mode);
+        if (st.valid & ZIP_STAT_MTIME) {
+            timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
+            futimens(fd, times);
+        }
+    }
+    if (close(fd) != 0 && outcome == ExtractOutcome::Extracted) {
+        outcome = (errno == ENOSPC || errno == EDQUOT) ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
+        problem = "write error";
+    }
+    if (outcome == ExtractOutcome::Extracted && renameat(dirFd, temp.c_str(), dirFd, leaf.c_str()) != 0) {
+        outcome = ExtractOutcome::DataError;
+        problem = "can't rename into place";
+    }
+    if (outcome != ExtractOutcome::Extracted) {
+        unlinkat(dirFd, temp.c_str(), 0);
+        std::cout << std::endl;
+        if (outcome == ExtractOutcome::Skipped)
+            Say("Skipping: " + stored + " (" + problem + ")");
+        else
+            ReportError(problem, stored);
+        return outcome;
+    }
+    std::cout << std::endl;
+    return outcome;
+}
+
+} // namespace tools

@@ -1,0 +1,42 @@
+#pragma once
+// Extraction that never writes outside its output directory: every directory is entered without
+// following links, links are neither created nor written through, and each file is written under a
+// temporary name and renamed into place only after its CRC has been checked.
+#include "CodeWord.h"
+
+#include <string>
+#include <zip.h>
+
+namespace tools {
+
+struct ExtractOptions {
+    bool restoreDirs = true;   // keep stored directories; otherwise every file lands flat
+    bool overwriteAll = false; // replace existing files without asking
+};
+
+enum class ExtractOutcome { Extracted, Skipped, DataError, DiskFull, ReadError };
+
+class SafeExtractor {
+public:
+    SafeExtractor(zip_t* archive, CodeWordSource& codeWord, ExtractOptions options);
+    ~SafeExtractor();
+    SafeExtractor(const SafeExtractor&) = delete;
+    SafeExtractor& operator=(const SafeExtractor&) = delete;
+
+    // Opens the output directory, creating it (and its parents) when missing.
+    bool OpenOutputDir(const std::string& path);
+    ExtractOutcome Extract(zip_uint64_t index);
+
+private:
+    int OpenRelativeDir(const std::string& relative, bool create);
+    ExtractOutcome WriteFile(zip_uint64_t index, const zip_stat_t& st, unsigned mode, int dirFd,
+                             const std::string& leaf, const std::string& shown);
+
+    zip_t* archive_;
+    CodeWordSource& codeWord_;
+    ExtractOptions options_;
+    int outFd_ = -1;
+    unsigned tempCounter_ = 0;
+};
+
+} // namespace tools

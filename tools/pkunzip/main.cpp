@@ -1,0 +1,168 @@
+// pkunzip: extracts all members of a zipfile, or the named ones, into an output directory.
+#include "CodeWord.h"
+#include "Console.h"
+#include "ListFile.h"
+#include "MemberName.h"
+#include "SafeExtractor.h"
+#include "ToolArgs.h"
+
+#include <cstdio>
+#include <iostream>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+enum Exit {
+    kOk = 0,
+    kWarning = 1,
+    kDataError = 2,
+    kZipError = 3,
+    kNoZipfile = 9,
+    kBadParameters = 10,
+    kNoMember = 11,
+    kListNotFound = 13,
+    kDiskFull = 50,
+    kUnexpectedEnd = 51,
+};
+
+int Usage(const std::string& bad) {
+    if (!bad.empty())
+        tools::ReportError("unknown switch", bad);
+    std::cerr << "Usage: pkunzip [options] zipfile [outdir] [@listfile] [members...]\n"
+                 "  -d  restore the stored directories    -o  overwrite without asking\n"
+                 "  -s[code]  code word for encrypted members\n";
+    return kBadParameters;
+}
+
+bool IsDirectoryArgument(const std::string& word) {
+    struct stat info {};
+    return (!word.empty() && word.back() == '/') || (stat(word.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+}
+
+// A zipfile cut short loses its end record: it still starts like one.
+bool StartsLikeZipfile(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    unsigned char head[4] = {};
+    const bool zipLike =
+        std::fread(head, 1, 4, file) == 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4;
+    std::fclose(file);
+    return zipLike;
+}
+
+int Worse(int a, int b) {
+    auto rank = [](int code) {
+        switch (code) {
+        case kOk:
+            return 0;
+        case kWarning:
+            return 1;
+        case kDataError:
+            return 2;
+        default:
+            return 3;
+        }
+    };
+    return rank(b) > rank(a) ? b : a;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    tools::SetToolName("pkunzip");
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const tools::ParsedArgs args = tools::ParseArgs(words, {"d", "o"});
+    tools::CodeWordSource codeWord;
+    codeWord.Take(args.codeWordSwitch, args.codeWord);
+    if (!args.badSwitch.empty() || args.operands.empty())
+        return Usage(args.badSwitch);
+
+    const std::string zipPath = tools::WithZipExtension(args.operands[0]);
+    std::string outDir;
+    std::vector<std::string> specWords;
+    for (size_t i = 1; i < args.operands.size(); ++i) {
+        const std::string& word = args.operands[i];
+        if (outDir.empty() && word[0] != '@' && IsDirectoryArgument(word))
+            outDir = word;
+        else
+            specWords.push_back(word);
+    }
+    std::vector<std::string> specs;
+    std::string missingList;
+    if (!tools::ExpandListFiles(specWords, specs, missingList)) {
+        tools::ReportError("list file not found", missingList);
+        return kListNotFound;
+    }
+
+    struct stat zipInfo {};
+    if (stat(zipPath.c_str(), &zipInfo) != 0 || !S_ISREG(zipInfo.st_mode)) {
+        tools::ReportError("zipfile not found", zipPath);
+        return kNoZipfile;
+    }
+    int openError = 0;
+    zip_t* archive = zip_open(zipPath.c_str(), ZIP_RDONLY, &openError);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, openError);
+        const bool cut = openError == ZIP_ER_NOZIP && StartsLikeZipfile(zipPath);
+        tools::ReportError(cut ? std::string("unexpected end of zipfile")
+                               : std::string("not a readable zipfile (") + zip_error_strerror(&error) + ")",
+                           zipPath);
+        zip_error_fini(&error);
+        return cut ? kUnexpectedEnd : kZipError;
+    }
+
+    tools::ExtractOptions options;
+    options.restoreDirs = args.Has("d");
+    options.overwriteAll = args.Has("o");
+    tools::SafeExtractor extractor(archive, codeWord, options);
+    if (!extractor.OpenOutputDir(outDir)) {
+        tools::ReportError("can't create the output directory", outDir);
+        zip_discard(archive);
+        return kBadParameters;
+    }
+
+    int result = kOk;
+    bool anyMatched = false;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (!name)
+            continue;
+        if (!specs.empty()) {
+            std::string bare = name;
+            while (!bare.empty() && (bare.back() == '/' || bare.back() == '\\'))
+                bare.pop_back();
+            bool wanted = false;
+            for (const std::string& spec : specs)
+                wanted = wanted || tools::MemberMatches(spec, name) || tools::MemberMatches(spec, bare);
+            if (!wanted)
+                continue;
+        }
+        anyMatched = true;
+        switch (extractor.Extract(static_cast<zip_uint64_t>(i))) {
+        case tools::ExtractOutcome::Extracted:
+            break;
+        case tools::ExtractOutcome::Skipped:
+            result = Worse(result, kWarning);
+            break;
+        case tools::ExtractOutcome::DataError:
+            result = Worse(result, kDataError);
+            break;
+        case tools::ExtractOutcome::ReadError:
+            result = Worse(result, kUnexpectedEnd);
+            break;
+        case tools::ExtractOutcome::DiskFull:
+            zip_discard(archive);
+            return kDiskFull;
+        }
+    }
+    zip_discard(archive);
+    if (!anyMatched) {
+        tools::ReportError("no member matches", specs.empty() ? zipPath : specs.front());
+        return kNoMember;
+    }
+    return result;
+}

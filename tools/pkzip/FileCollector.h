@@ -1,0 +1,41 @@
+#pragma once
+// Turns file specs into the files to add and the names they are stored under.
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+struct Candidate {
+    std::string source;  // path as found
+    std::string stored;  // member name ("sub/" for a directory entry)
+    struct stat info {}; // of the file itself (a link's target)
+    bool directory = false;
+    std::string baseDir; // the spec's directory, below which emptied directories may be removed
+};
+
+struct CollectOptions {
+    bool recurse = false;
+    bool relativePaths = false; // -p
+    bool fullPaths = false;     // -P
+    dev_t zipDevice = 0;        // the zipfile itself, never added to itself
+    ino_t zipInode = 0;
+    bool zipExists = false;
+};
+
+class FileCollector {
+public:
+    explicit FileCollector(CollectOptions options) : options_(options) {}
+
+    // Adds what `spec` names; false when it names nothing.
+    bool AddSpec(const std::string& spec);
+    const std::vector<Candidate>& Found() const { return found_; }
+    int Skipped() const { return skipped_; }
+
+private:
+    void Walk(const std::string& dir, const std::string& relative, const std::string& pattern,
+              const std::string& storedPrefix, const std::string& baseDir, bool& any);
+    bool IsZipFile(const struct stat& info) const;
+
+    CollectOptions options_;
+    std::vector<Candidate> found_;
+    int skipped_ = 0;
+};

@@ -1,0 +1,81 @@
+#include "FileSource.h"
+
+#include "Console.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+zip_int64_t Fail(FileSourceState& state, int zipCode) {
+    state.failed = true;
+    state.failErrno = errno;
+    zip_error_set(&state.error, zipCode, errno);
+    tools::ReportError(std::string("can't read (") + strerror(state.failErrno) + ")", state.path);
+    return -1;
+}
+
+zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto& state = *static_cast<FileSourceState*>(userdata);
+    switch (command) {
+    case ZIP_SOURCE_OPEN: {
+        state.fd = open(state.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (state.fd < 0)
+            return Fail(state, ZIP_ER_OPEN);
+        struct stat now {};
+        if (fstat(state.fd, &now) != 0 || !S_ISREG(now.st_mode)) {
+            errno = EINVAL;
+            return Fail(state, ZIP_ER_OPEN);
+        }
+        state.bytesRead = 0;
+        return 0;
+    }
+    case ZIP_SOURCE_READ: {
+        ssize_t got;
+        do {
+            got = read(state.fd, data, length);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0)
+            return Fail(state, ZIP_ER_READ);
+        state.bytesRead += static_cast<zip_uint64_t>(got);
+        return got;
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (state.fd >= 0)
+            close(state.fd);
+        state.fd = -1;
+        state.completed = true;
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = static_cast<zip_uint64_t>(state.info.st_size);
+        st->mtime = state.info.st_mtime;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&state.error, data, length);
+    case ZIP_SOURCE_FREE:
+        if (state.fd >= 0)
+            close(state.fd);
+        state.fd = -1;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&state.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+} // namespace
+
+zip_source_t* CreateFileSource(zip_t* archive, FileSourceState& state) {
+    zip_error_init(&state.error);
+    return zip_source_function(archive, Callback, &state);
+}

@@ -1,0 +1,360 @@
+// pkzip: adds files to a new or existing zipfile, rewritten atomically.
+#include "CodeWord.h"
+#include "CommentText.h"
+#include "Console.h"
+#include "FileCollector.h"
+#include "FileSource.h"
+#include "ListFile.h"
+#include "ToolArgs.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <unistd.h>
+#include <zip.h>
+
+namespace {
+
+enum Exit {
+    kOk = 0,
+    kBadSpec = 1,
+    kZipError = 3,
+    kWriteError = 2,
+    kNothingToAdd = 12,
+    kNotFound = 13,
+    kDiskFull = 14,
+    kReadOnly = 15,
+    kBadParameters = 16,
+    kCantOpenFile = 18,
+};
+
+int Usage(const std::string& bad) {
+    if (!bad.empty())
+        tools::ReportError("unknown switch", bad);
+    std::cerr << "Usage: pkzip [options] zipfile [options] filespecs... | @listfile\n"
+                 "  -ex  maximal compression     -r  recurse into directories\n"
+                 "  -p   store relative paths    -P  store the specs' paths\n"
+                 "  -m   move (delete the files once stored and checked)\n"
+                 "  -s[code]  encrypt with a code word    -&  span    -z  comment from input\n";
+    return kBadParameters;
+}
+
+int CloseFailureCode(zip_t* archive, const std::vector<std::unique_ptr<FileSourceState>>& sources) {
+    for (const auto& source : sources) {
+        if (source->failed)
+            return kCantOpenFile;
+    }
+    const zip_error_t* error = zip_get_error(archive);
+    const int system = zip_error_code_system(error);
+    if (system == ENOSPC || system == EDQUOT)
+        return kDiskFull;
+    return kWriteError;
+}
+
+int ProgressShown = -1;
+void ShowProgress(zip_t*, double done, void*) {
+    const int percent = static_cast<int>(done * 100);
+    if (percent != ProgressShown) {
+        ProgressShown = percent;
+        tools::Progress("Writing zipfile (" + std::to_string(percent) + "%)");
+    }
+}
+
+// Reads every member added in this run back from the written zipfile; true when all check out.
+bool ReadBack(const std::string& zipPath, const std::optional<std::string>& code,
+              const std::vector<std::pair<std::string, zip_uint64_t>>& added) {
+    int error = 0;
+    zip_t* archive = zip_open(zipPath.c_str(), ZIP_RDONLY, &error);
+    if (!archive) {
+        tools::ReportError("can't open the written zipfile to check it", zipPath);
+        return false;
+    }
+    if (code)
+        zip_set_default_password(archive, code->c_str());
+    std::vector<char> buffer(1 << 18);
+    bool good = true;
+    for (const auto& [name, size] : added) {
+        zip_file_t* member = zip_fopen(archive, name.c_str(), 0);
+        zip_uint64_t total = 0;
+        bool memberGood = member != nullptr;
+        while (memberGood) {
+            zip_int64_t got = zip_fread(member, buffer.data(), buffer.size());
+            if (got < 0)
+                memberGood = false;
+            else if (got == 0)
+                break;
+            else
+                total += static_cast<zip_uint64_t>(got);
+        }
+        if (member)
+            zip_fclose(member);
+        if (!memberGood || total != size) {
+            tools::ReportError("check of the written member failed", name);
+            good = false;
+        }
+    }
+    zip_discard(archive);
+    return good;
+}
+
+void PrintAdded(const std::string& zipPath, const std::optional<std::string>& code,
+                const std::vector<std::string>& names) {
+    int error = 0;
+    zip_t* archive = zip_open(zipPath.c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        return;
+    if (code)
+        zip_set_default_password(archive, code->c_str());
+    for (const std::string& name : names) {
+        zip_stat_t st;
+        if (zip_stat(archive, name.c_str(), 0, &st) != 0)
+            continue;
+        if (name.back() == '/') {
+            tools::Say("Adding: " + name);
+            continue;
+        }
+        const bool deflated = st.comp_method != ZIP_CM_STORE;
+        int saved = 0;
+        if (st.size > 0 && st.comp_size < st.size)
+            saved = static_cast<int>(100 - (st.comp_size * 100) / st.size);
+        tools::Say("Adding: " + name + "  " + (deflated ? "Deflating" : "Storing") + " (" +
+                   std::to_string(saved) + "%), done.");
+    }
+    zip_discard(archive);
+}
+
+bool SameFileAsBefore(const Candidate& file, const FileSourceState& read) {
+    struct stat now {};
+    if (stat(file.source.c_str(), &now) != 0)
+        return false;
+    return read.completed && !read.failed && read.bytesRead == static_cast<zip_uint64_t>(file.info.st_size) &&
+           now.st_size == file.info.st_size && now.st_mtim.tv_sec == file.info.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == file.info.st_mtim.tv_nsec && now.st_ino == file.info.st_ino &&
+           now.st_dev == file.info.st_dev;
+}
+
+// Removes the directories below each spec's directory that the move left empty.
+void RemoveEmptiedDirs(const std::set<std::pair<std::string, std::string>>& dirs) {
+    std::set<std::string> tried;
+    for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
+        std::string dir = it->first;
+        std::string prefix = it->second == "." ? "" : it->second;
+        if (!prefix.empty() && prefix.back() != '/')
+            prefix += '/';
+        while (dir.size() > prefix.size() && dir.compare(0, prefix.size(), prefix) == 0 &&
+               !tried.count(dir)) {
+            tried.insert(dir);
+            if (rmdir(dir.c_str()) != 0)
+                break;
+            dir = tools::SplitPath(dir).first;
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    tools::SetToolName("pkzip");
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const tools::ParsedArgs args =
+        tools::ParseArgs(words, {"ex", "en", "ef", "es", "r", "p", "P", "m", "&", "z"});
+    tools::CodeWordSource codeWord;
+    codeWord.Take(args.codeWordSwitch, args.codeWord);
+    if (!args.badSwitch.empty() || args.operands.empty())
+        return Usage(args.badSwitch);
+
+    const std::string zipPath = tools::WithZipExtension(args.operands[0]);
+    std::vector<std::string> specs;
+    std::string missingList;
+    if (!tools::ExpandListFiles({args.operands.begin() + 1, args.operands.end()}, specs, missingList)) {
+        tools::ReportError("list file not found", missingList);
+        return kNotFound;
+    }
+    const bool setComment = args.Has("z");
+    if (specs.empty() && !setComment) {
+        tools::Say("Nothing to do!");
+        return kNothingToAdd;
+    }
+
+    std::optional<std::string> code;
+    if (args.codeWordSwitch && !specs.empty()) {
+        code = codeWord.Get();
+        if (!code) {
+            tools::ReportError("no code word given");
+            return kBadParameters;
+        }
+    }
+
+    std::string comment;
+    if (setComment) {
+        std::cout << "Enter the zipfile comment, end with ^Z or end of input:" << std::endl;
+        std::string raw((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        comment = tools::CommentFromInput(raw);
+        if (comment.size() > tools::kMaxCommentLength) {
+            tools::ReportError("comment longer than 65,535 bytes");
+            return kBadParameters;
+        }
+    }
+
+    struct stat zipInfo {};
+    const bool zipExists = stat(zipPath.c_str(), &zipInfo) == 0;
+    if (specs.empty() && !zipExists) {
+        tools::ReportError("zipfile not found", zipPath);
+        return kNotFound;
+    }
+    if (zipExists && access(zipPath.c_str(), W_OK) != 0) {
+        tools::ReportError("zipfile is read-only", zipPath);
+        return kReadOnly;
+    }
+
+    int openError = 0;
+    zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE, &openError);
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, openError);
+        tools::ReportError(std::string("can't open the zipfile (") + zip_error_strerror(&error) + ")",
+                           zipPath);
+        zip_error_fini(&error);
+        return openError == ZIP_ER_NOZIP || openError == ZIP_ER_INCONS ? kZipError : kWriteError;
+    }
+
+    CollectOptions options;
+    options.recurse = args.Has("r");
+    options.relativePaths = args.Has("p");
+    options.fullPaths = args.Has("P");
+    options.zipExists = zipExists;
+    options.zipDevice = zipInfo.st_dev;
+    options.zipInode = zipInfo.st_ino;
+    FileCollector collector(options);
+    int result = kOk;
+    for (const std::string& spec : specs) {
+        if (!collector.AddSpec(spec)) {
+            tools::ReportError("no file matches", spec);
+            result = kBadSpec;
+        }
+    }
+    if (collector.Skipped() > 0)
+        result = kBadSpec;
+
+    zip_uint32_t level = 6;
+    if (args.Has("ex"))
+        level = 9;
+    else if (args.Has("ef"))
+        level = 3;
+    else if (args.Has("es"))
+        level = 1;
+
+    std::vector<std::unique_ptr<FileSourceState>> sources;
+    std::vector<const Candidate*> addedFiles;
+    std::vector<std::string> addedNames;
+    std::map<std::string, std::string> storedBy;
+    for (const Candidate& file : collector.Found()) {
+        auto [earlier, fresh] = storedBy.emplace(file.stored, file.source);
+        if (!fresh) {
+            tools::Say("Skipping: " + file.source + " (same name as " + earlier->second + ")");
+            result = kBadSpec;
+            continue;
+        }
+        zip_int64_t index;
+        if (file.directory) {
+            index = zip_name_locate(archive, file.stored.c_str(), 0);
+            if (index < 0)
+                index = zip_dir_add(archive, file.stored.c_str(), ZIP_FL_ENC_GUESS);
+            if (index >= 0) {
+                zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), file.info.st_mtime, 0);
+                zip_file_set_external_attributes(
+                    archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                    (static_cast<zip_uint32_t>(S_IFDIR | (file.info.st_mode & 0777)) << 16) | 0x10);
+            }
+        } else {
+            auto state = std::make_unique<FileSourceState>();
+            state->path = file.source;
+            state->shown = file.stored;
+            state->info = file.info;
+            zip_source_t* source = CreateFileSource(archive, *state);
+            index = source ? zip_file_add(archive, file.stored.c_str(), source,
+                                          ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS)
+                           : -1;
+            if (index < 0 && source)
+                zip_source_free(source);
+            if (index >= 0) {
+                const auto at = static_cast<zip_uint64_t>(index);
+                zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, level);
+                zip_file_set_external_attributes(
+                    archive, at, 0, ZIP_OPSYS_UNIX,
+                    static_cast<zip_uint32_t>(S_IFREG | (file.info.st_mode & 07777)) << 16);
+                if (code && zip_file_set_encryption(archive, at, ZIP_EM_TRAD_PKWARE, code->c_str()) != 0)
+                    index = -1;
+            }
+            sources.push_back(std::move(state));
+            if (index >= 0)
+                addedFiles.push_back(&file);
+        }
+        if (index < 0) {
+            tools::ReportError(std::string("can't add (") + zip_strerror(archive) + ")", file.source);
+            zip_discard(archive);
+            return kWriteError;
+        }
+        addedNames.push_back(file.stored);
+    }
+
+    if (addedNames.empty() && !setComment) {
+        zip_discard(archive);
+        tools::Say("Nothing to do!");
+        return result == kOk ? kNothingToAdd : (collector.Found().empty() ? kNothingToAdd : result);
+    }
+    if (setComment &&
+        zip_set_archive_comment(archive, comment.c_str(), static_cast<zip_uint16_t>(comment.size())) != 0) {
+        tools::ReportError("the comment can't be stored (it must be plain text or UTF-8)");
+        zip_discard(archive);
+        return kBadParameters;
+    }
+
+    zip_register_progress_callback_with_state(archive, 0.01, ShowProgress, nullptr, nullptr);
+    if (zip_close(archive) != 0) {
+        tools::Progress("");
+        tools::ReportError(
+            std::string("can't write the zipfile (") + zip_strerror(archive) + "), left as it was", zipPath);
+        const int code = CloseFailureCode(archive, sources);
+        zip_discard(archive);
+        return code;
+    }
+    tools::Progress("");
+    PrintAdded(zipPath, code, addedNames);
+
+    if (args.Has("m") && !addedFiles.empty()) {
+        std::vector<std::pair<std::string, zip_uint64_t>> check;
+        for (const Candidate* file : addedFiles)
+            check.emplace_back(file->stored, static_cast<zip_uint64_t>(file->info.st_size));
+        if (!ReadBack(zipPath, code, check)) {
+            tools::ReportError("nothing deleted, the zipfile did not check out", zipPath);
+            return kWriteError;
+        }
+        std::set<std::pair<std::string, std::string>> emptied;
+        size_t next = 0;
+        for (const auto& state : sources) {
+            // sources and addedFiles run in the same order; a source without a member was never added
+            if (next >= addedFiles.size() || state->path != addedFiles[next]->source)
+                continue;
+            const Candidate& file = *addedFiles[next++];
+            if (!SameFileAsBefore(file, *state)) {
+                tools::Say("Not deleted: " + file.source + " (changed while it was stored)");
+                result = kBadSpec;
+                continue;
+            }
+            if (unlink(file.source.c_str()) != 0) {
+                tools::ReportError(std::string("can't delete (") + strerror(errno) + ")", file.source);
+                result = kBadSpec;
+                continue;
+            }
+            if (options.recurse)
+                emptied.emplace(tools::SplitPath(file.source).first, file.baseDir);
+        }
+        RemoveEmptiedDirs(emptied);
+    }
+    return result;
+}
