@@ -254,6 +254,8 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> storedBy;
     for (const Candidate& file : collector.Found()) {
         auto [earlier, fresh] = storedBy.emplace(file.stored, file.source);
+        if (!fresh && file.directory)
+            continue; // the same empty directory reached from two specs
         if (!fresh) {
             tools::Say("Skipping: " + file.source + " (same name as " + earlier->second + ")");
             result = kBadSpec;

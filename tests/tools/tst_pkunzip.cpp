@@ -1,0 +1,285 @@
+// pkunzip run on zipfiles made by pkzip and on hostile ones crafted with Python's zipfile.
+#include "ToolHarness.h"
+#include "TreeFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace harness;
+
+namespace {
+
+QStringList FilesBelow(const QString& dir) {
+    QStringList found;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(dir).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+// A zipfile of the fixture tree made by pkzip -rp, optionally encrypted.
+QString MakeZip(const TreeFixture& tree, const QString& code = {}) {
+    const QString zip = tree.Path("arc/B.zip");
+    QStringList args{zip, "-rp", tree.Path("data/*.*")};
+    if (!code.isEmpty())
+        args.prepend("-s");
+    const RunResult run = Run(Tool("pkzip"), args, tree.Root(), {},
+                              code.isEmpty() ? QProcessEnvironment() : WithCodeWord(code));
+    if (run.exitCode != 0)
+        qWarning("pkzip failed: %s", run.err.constData());
+    return zip;
+}
+
+} // namespace
+
+class TestPkunzip : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void wholeArchiveWithDirectories();
+    void listFileInOtherCaseAndFlat_data();
+    void listFileInOtherCaseAndFlat();
+    void overwriteAnswers_data();
+    void overwriteAnswers();
+    void codeWord_data();
+    void codeWord();
+    void unsafeMembersRefused();
+    void existingLinksNeverWrittenThrough();
+    void damagedZipfiles_data();
+    void damagedZipfiles();
+};
+
+void TestPkunzip::initTestCase() {
+    for (const char* client : {"unzip", "zipinfo", "python3"})
+        QVERIFY2(!Client(client).isEmpty(), client);
+    QVERIFY(QFileInfo(Tool("pkunzip")).isExecutable());
+}
+
+void TestPkunzip::wholeArchiveWithDirectories() {
+    TreeFixture tree;
+    const QString zip = MakeZip(tree);
+    const RunResult run = Run(Tool("pkunzip"), {zip, "-d", tree.Path("out")}, tree.Root());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(FilesBelow(tree.Path("out")), (QStringList{"B.TXT", "README", "a.txt", "empty", "sub",
+                                                        "sub/b.txt", "sub/deep", "sub/deep/a.txt"}));
+    for (const QString& name : QStringList{"a.txt", "README", "sub/deep/a.txt"}) {
+        QCOMPARE(ReadFile(tree.Path("out/" + name)), ReadFile(tree.Path("data/" + name)));
+        // DOS times keep two seconds
+        const qint64 drift = QFileInfo(tree.Path("out/" + name))
+                                 .lastModified()
+                                 .secsTo(QFileInfo(tree.Path("data/" + name)).lastModified());
+        QVERIFY(qAbs(drift) <= 2);
+    }
+}
+
+void TestPkunzip::listFileInOtherCaseAndFlat_data() {
+    QTest::addColumn<QStringList>("args"); // %Z zipfile, %O output directory
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("list, restoring directories")
+        << QStringList{"%Z", "@temp.lst", "-d", "%O"}
+        << QStringList{"README", "sub", "sub/deep", "sub/deep/a.txt"};
+    QTest::newRow("list, flat") << QStringList{"%Z", "@temp.lst", "%O"} << QStringList{"README", "a.txt"};
+    QTest::newRow("wild card, flat") << QStringList{"%Z", "%O", "sub\\*"} << QStringList{"a.txt", "b.txt"};
+    QTest::newRow("output directory created")
+        << QStringList{"%Z", "%O/new/", "readme"} << QStringList{"new", "new/README"};
+}
+
+void TestPkunzip::listFileInOtherCaseAndFlat() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, files);
+    TreeFixture tree;
+    const QString zip = MakeZip(tree);
+    WriteFile(tree.Path("temp.lst"), "SUB/DEEP/A.TXT\r\nreadme\r\n");
+    QStringList real;
+    for (QString arg : args)
+        real << arg.replace("%Z", zip).replace("%O", tree.Path("out"));
+    const RunResult run = Run(Tool("pkunzip"), real, tree.Root());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(FilesBelow(tree.Path("out")), files);
+}
+
+void TestPkunzip::overwriteAnswers_data() {
+    QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<QByteArray>("readme"); // what out/README holds afterwards
+    QTest::addColumn<QByteArray>("atxt");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("exitCode");
+    const QByteArray fresh = "no dot in this name\n", freshA = "alpha alpha alpha\n";
+    QTest::newRow("y y") << QByteArray("y\ny\n") << fresh << freshA << 2 << 0;
+    QTest::newRow("n n") << QByteArray("n\nn\n") << QByteArray("old") << QByteArray("old") << 2 << 1;
+    QTest::newRow("y n") << QByteArray("y\nn\n") << fresh << QByteArray("old") << 2 << 1;
+    QTest::newRow("a") << QByteArray("a\n") << fresh << freshA << 1 << 0;
+    QTest::newRow("end of input") << QByteArray() << QByteArray("old") << QByteArray("old") << 2 << 1;
+    QTest::newRow("unclear, then y, then end")
+        << QByteArray("maybe\ny\n") << fresh << QByteArray("old") << 3 << 1;
+}
+
+void TestPkunzip::overwriteAnswers() {
+    QFETCH(QByteArray, answers);
+    QFETCH(QByteArray, readme);
+    QFETCH(QByteArray, atxt);
+    QFETCH(int, questions);
+    QFETCH(int, exitCode);
+    TreeFixture tree;
+    const QString zip = MakeZip(tree);
+    WriteFile(tree.Path("out/README"), "old");
+    WriteFile(tree.Path("out/a.txt"), "old");
+    // README comes before a.txt in the zipfile
+    const RunResult run =
+        Run(Tool("pkunzip"), {zip, tree.Path("out"), "README", "a.txt"}, tree.Root(), answers);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(ReadFile(tree.Path("out/README")), readme);
+    QCOMPARE(ReadFile(tree.Path("out/a.txt")), atxt);
+    QCOMPARE(int(run.out.count("already exists. Overwrite (y/n/a/r)?")), questions);
+    QCOMPARE(FilesBelow(tree.Path("out")), (QStringList{"README", "a.txt"}));
+}
+
+void TestPkunzip::codeWord_data() {
+    QTest::addColumn<QString>("how"); // env, stdin, wrong, none
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("through MORDANE_CODE_WORD") << "env" << 0;
+    QTest::newRow("typed on standard input") << "stdin" << 0;
+    QTest::newRow("wrong code word") << "wrong" << 1;
+    QTest::newRow("no code word") << "none" << 1;
+}
+
+void TestPkunzip::codeWord() {
+    QFETCH(QString, how);
+    QFETCH(int, exitCode);
+    TreeFixture tree;
+    const QString code = NewCodeWord();
+    const QString zip = MakeZip(tree, code);
+    QVERIFY(UnzipTestPasses(zip, code));
+    QStringList args{zip, "-d", tree.Path("out")};
+    QProcessEnvironment env;
+    QByteArray input;
+    if (how == "env" || how == "wrong") {
+        args << "-s";
+        env = WithCodeWord(how == "env" ? code : NewCodeWord());
+    } else if (how == "stdin") {
+        args << "-s";
+        input = code.toUtf8() + "\n";
+    }
+    const RunResult run = Run(Tool("pkunzip"), args, tree.Root(), input, env);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY(!run.out.contains(code.toUtf8()) && !run.err.contains(code.toUtf8()));
+    if (exitCode == 0) {
+        QCOMPARE(ReadFile(tree.Path("out/sub/deep/a.txt")), ReadFile(tree.Path("data/sub/deep/a.txt")));
+        QCOMPARE(ReadFile(tree.Path("out/B.TXT")), ReadFile(tree.Path("data/B.TXT")));
+    } else {
+        // only the directories; no file and no temporary left of any member
+        QCOMPARE(FilesBelow(tree.Path("out")), (QStringList{"empty", "sub", "sub/deep"}));
+    }
+}
+
+void TestPkunzip::unsafeMembersRefused() {
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/evil.zip");
+    const RunResult made =
+        Python("import sys,zipfile\n"
+               "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+               "for n in ['../up.txt','/abs.txt','a/../../climb.txt','C:/drive.txt','..\\\\back.txt']:\n"
+               "    z.writestr(n,'escaped')\n"
+               "link=zipfile.ZipInfo('link.txt')\n"
+               "link.create_system=3\n"
+               "link.external_attr=(0o120777<<16)\n"
+               "z.writestr(link,'../outside.txt')\n"
+               "setid=zipfile.ZipInfo('tool.sh')\n"
+               "setid.create_system=3\n"
+               "setid.external_attr=(0o106755<<16)\n"
+               "z.writestr(setid,'#!/bin/sh\\n')\n"
+               "z.writestr('ok.txt','fine')\n",
+               {zip});
+    QCOMPARE(made.exitCode, 0);
+    const QString out = tree.Path("box/out");
+    QDir().mkpath(out);
+    for (const QString& flags : QStringList{"-d", ""}) {
+        QStringList args{zip, out, "-o"};
+        if (!QString(flags).isEmpty())
+            args << flags;
+        const RunResult run = Run(Tool("pkunzip"), args, tree.Path("box"));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(FilesBelow(tree.Path("box")), (QStringList{"out", "out/ok.txt", "out/tool.sh"}));
+        QCOMPARE(int(run.out.count("Skipping:")), 6);
+        QCOMPARE(QFileInfo(out + "/tool.sh").permissions() & (QFile::ExeOwner | QFile::ReadOwner),
+                 QFile::ExeOwner | QFile::ReadOwner);
+        QVERIFY(!(QFileInfo(out + "/tool.sh").isSymLink()));
+    }
+    // the set-user-id bit is dropped
+    const RunResult mode =
+        Run(Client("python3"),
+            {"-c", "import os,sys;print(oct(os.stat(sys.argv[1]).st_mode & 0o7777))", out + "/tool.sh"},
+            tree.Root());
+    QCOMPARE(mode.out.trimmed(), QByteArray("0o755"));
+    QVERIFY(!QFile::exists(tree.Path("up.txt")) && !QFile::exists("/abs.txt") &&
+            !QFile::exists(tree.Path("climb.txt")));
+}
+
+void TestPkunzip::existingLinksNeverWrittenThrough() {
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/links.zip");
+    QCOMPARE(Python("import sys,zipfile\n"
+                    "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                    "z.writestr('victim.txt','overwritten')\n"
+                    "z.writestr('linked/planted.txt','planted')\n"
+                    "z.writestr('ok.txt','fine')\n",
+                    {zip})
+                 .exitCode,
+             0);
+    WriteFile(tree.Path("outside/victim.txt"), "original");
+    QVERIFY(QFile::link(tree.Path("outside/victim.txt"), tree.Path("out/victim.txt")));
+    QVERIFY(QFile::link(tree.Path("outside"), tree.Path("out/linked")));
+    const RunResult run = Run(Tool("pkunzip"), {zip, "-o", "-d", tree.Path("out")}, tree.Root());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(ReadFile(tree.Path("outside/victim.txt")), QByteArray("original"));
+    QCOMPARE(FilesBelow(tree.Path("outside")), QStringList{"victim.txt"});
+    QVERIFY(QFileInfo(tree.Path("out/victim.txt")).isSymLink());
+    QCOMPARE(ReadFile(tree.Path("out/ok.txt")), QByteArray("fine"));
+}
+
+void TestPkunzip::damagedZipfiles_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("cut in half") << "truncate" << 51;
+    QTest::newRow("not a zipfile") << "garbage" << 3;
+    QTest::newRow("member data changed") << "flip" << 2;
+    QTest::newRow("missing") << "missing" << 9;
+}
+
+void TestPkunzip::damagedZipfiles() {
+    QFETCH(QString, damage);
+    QFETCH(int, exitCode);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    // stored, so that one changed byte is a CRC error rather than a broken stream
+    QCOMPARE(Python("import sys,zipfile\n"
+                    "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                    "z.writestr('data.bin',b'0123456789'*1000)\n",
+                    {zip})
+                 .exitCode,
+             0);
+    QByteArray bytes = ReadFile(zip);
+    if (damage == "truncate")
+        bytes.truncate(bytes.size() / 2);
+    else if (damage == "garbage")
+        bytes = QByteArray(5000, 'g');
+    else if (damage == "flip")
+        bytes[500] = bytes[500] ^ 0x55;
+    if (damage == "missing")
+        QFile::remove(zip);
+    else
+        WriteFile(zip, bytes);
+    const RunResult run = Run(Tool("pkunzip"), {zip, "-d", tree.Path("out")}, tree.Root());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY(run.err.startsWith("pkunzip: "));
+    QCOMPARE(FilesBelow(tree.Path("out")), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestPkunzip)
+#include "tst_pkunzip.moc"

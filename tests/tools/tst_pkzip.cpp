@@ -1,0 +1,216 @@
+// pkzip run on real files, its zipfiles read back with unzip, zipinfo and Python's zipfile.
+#include "ToolHarness.h"
+#include "TreeFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+
+using namespace harness;
+
+class TestPkzip : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void mordaneCommandForms_data();
+    void mordaneCommandForms();
+    void addingReplacesAndAdds();
+    void nameCollisionThroughListFile();
+    void commentSetAndReplacedWithoutTouchingMembers();
+    void fullPathsWithCapitalP();
+    void codeWordNotInCommandLineOrEnvironment();
+    void badSwitchAndMissingListFile();
+};
+
+void TestPkzip::initTestCase() {
+    for (const char* client : {"unzip", "zipinfo", "python3"})
+        QVERIFY2(!Client(client).isEmpty(), client);
+    QVERIFY(QFileInfo(Tool("pkzip")).isExecutable());
+}
+
+void TestPkzip::mordaneCommandForms_data() {
+    QTest::addColumn<QStringList>("args"); // %A archive, %D data directory
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<bool>("move");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QStringList>("names");
+    const QStringList listed{"README", "a.txt", "empty/", "sub/deep/a.txt"};
+    QTest::newRow("span+recurse, move, list, code word")
+        << QStringList{"-ex", "-s", "%A", "-&-rp", "-m", "@temp.lst"} << true << true << "defX" << listed;
+    QTest::newRow("recurse, list") << QStringList{"%A", "-rp", "@temp.lst"} << false << false << "defN"
+                                   << listed;
+    QTest::newRow("span, move, wild cards") << QStringList{"-ex", "%A", "-&", "-m", "%D/*.*"} << false << true
+                                            << "defX" << QStringList{"B.TXT", "README", "a.txt"};
+    QTest::newRow("plain, wild cards")
+        << QStringList{"%A", "%D/*.TXT"} << false << false << "defN" << QStringList{"B.TXT", "a.txt"};
+    QTest::newRow("recurse, wild cards, code word")
+        << QStringList{"-s", "%A", "-rp", "%D/*.*"} << true << false << "defN"
+        << QStringList{"B.TXT", "README", "a.txt", "empty/", "sub/b.txt", "sub/deep/a.txt"};
+}
+
+void TestPkzip::mordaneCommandForms() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, encrypted);
+    QFETCH(bool, move);
+    QFETCH(QString, method);
+    QFETCH(QStringList, names);
+    TreeFixture tree;
+    const QString code = NewCodeWord();
+    WriteFile(tree.Path("temp.lst"),
+              (tree.Path("data/a.txt") + "\r\n" + tree.Path("data/README") + "\r\n").toUtf8());
+    const QString zip = tree.Path("arc/BACKUP.zip");
+    QStringList real;
+    for (QString arg : args)
+        real << arg.replace("%A", zip).replace("%D", tree.Path("data"));
+
+    const RunResult run =
+        Run(Tool("pkzip"), real, tree.Root(), {}, encrypted ? WithCodeWord(code) : QProcessEnvironment());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(ZipNames(zip), names);
+    QVERIFY(UnzipTestPasses(zip, encrypted ? code : QString()));
+    const RunResult info = Run(Client("zipinfo"), {zip, "a.txt"}, tree.Root());
+    QVERIFY2(info.out.contains(method.toUtf8()), info.out.constData());
+
+    // Python reads the member back, with the code word when there is one.
+    const RunResult py = Python("import os,sys,zipfile\n"
+                                "z=zipfile.ZipFile(sys.argv[1])\n"
+                                "i=z.getinfo('a.txt')\n"
+                                "pw=os.environ.get('PW','').encode() or None\n"
+                                "sys.stdout.write('%d:' % (i.flag_bits & 1))\n"
+                                "sys.stdout.write(z.read('a.txt', pwd=pw).decode())\n",
+                                {zip}, encrypted ? code : QString());
+    QCOMPARE(py.out, QByteArray(encrypted ? "1:" : "0:") + "alpha alpha alpha\n");
+
+    QCOMPARE(QFile::exists(tree.Path("data/a.txt")), !move);
+    QCOMPARE(QFile::exists(tree.Path("data/README")), !move);
+    QVERIFY(QFile::exists(tree.Path("data/.hidden")));
+    QVERIFY(QFile::exists(tree.Path("data/sub/b.txt")));
+    if (move && args.contains("-&-rp")) {
+        // the move emptied sub/deep, which goes too; sub still holds b.txt
+        QVERIFY(!QFile::exists(tree.Path("data/sub/deep")));
+        QVERIFY(QFileInfo(tree.Path("data/empty")).isDir());
+    }
+}
+
+void TestPkzip::addingReplacesAndAdds() {
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    QCOMPARE(Run(Tool("pkzip"), {tree.Path("arc/B"), tree.Path("data/*.*")}, tree.Root()).exitCode, 0);
+    QCOMPARE(ZipNames(zip), (QStringList{"B.TXT", "README", "a.txt"}));
+    WriteFile(tree.Path("data/a.txt"), "replaced content\n");
+    WriteFile(tree.Path("new/c.txt"), "added later\n");
+    QCOMPARE(Run(Tool("pkzip"), {zip, tree.Path("data/a.txt"), tree.Path("new/c.txt")}, tree.Root()).exitCode,
+             0);
+    QCOMPARE(ZipNames(zip), (QStringList{"B.TXT", "README", "a.txt", "c.txt"}));
+    QVERIFY(UnzipTestPasses(zip));
+    const RunResult py = Python("import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
+                                "sys.stdout.write(z.read('a.txt').decode()+z.read('README').decode())",
+                                {zip});
+    QCOMPARE(py.out, QByteArray("replaced content\nno dot in this name\n"));
+}
+
+void TestPkzip::nameCollisionThroughListFile() {
+    TreeFixture tree;
+    WriteFile(tree.Path("temp.lst"),
+              (tree.Path("data/a.txt") + "\n" + tree.Path("data/sub/deep/a.txt") + "\n").toUtf8());
+    const QString zip = tree.Path("arc/B.zip");
+    const RunResult run = Run(Tool("pkzip"), {zip, "-m", "@temp.lst"}, tree.Root());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.contains("Skipping"));
+    QCOMPARE(ZipNames(zip), QStringList{"a.txt"});
+    const RunResult py = Python(
+        "import sys,zipfile\nsys.stdout.write(zipfile.ZipFile(sys.argv[1]).read('a.txt').decode())", {zip});
+    QCOMPARE(py.out, QByteArray("alpha alpha alpha\n"));
+    // the skipped file is never deleted by the move, the stored one is
+    QVERIFY(QFile::exists(tree.Path("data/sub/deep/a.txt")));
+    QVERIFY(!QFile::exists(tree.Path("data/a.txt")));
+}
+
+void TestPkzip::commentSetAndReplacedWithoutTouchingMembers() {
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    QCOMPARE(Run(Tool("pkzip"), {zip, "-rp", tree.Path("data/*.*")}, tree.Root()).exitCode, 0);
+    const QString members =
+        "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
+        "print(repr(z.comment))\n"
+        "for i in z.infolist(): print(i.filename,i.CRC,i.date_time,i.compress_size,i.compress_type)\n";
+    const QByteArray before = Python(members, {zip}).out;
+
+    // as Mordane's comment batch feeds it: the typed line and CR LF
+    QCOMPARE(Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), "First line\r\nsecond line\r\n").exitCode, 0);
+    QVERIFY(UnzipTestPasses(zip));
+    const RunResult zipinfo = Run(Client("zipinfo"), {"-z", zip}, tree.Root());
+    QVERIFY2(zipinfo.out.contains("First line") && zipinfo.out.contains("second line"),
+             zipinfo.out.constData());
+    QByteArray after = Python(members, {zip}).out;
+    QVERIFY(after.startsWith("b'First line\\r\\nsecond line'\n"));
+    QCOMPARE(after.mid(after.indexOf('\n')), before.mid(before.indexOf('\n')));
+
+    QCOMPARE(Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), "Replaced\x1aignored after ^Z").exitCode, 0);
+    after = Python(members, {zip}).out;
+    QVERIFY(after.startsWith("b'Replaced'\n"));
+    QCOMPARE(after.mid(after.indexOf('\n')), before.mid(before.indexOf('\n')));
+
+    QCOMPARE(Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), QByteArray(70000, 'x')).exitCode, 16);
+    QVERIFY(Python(members, {zip}).out.startsWith("b'Replaced'\n"));
+    QCOMPARE(Run(Tool("pkzip"), {tree.Path("arc/none.zip"), "-z"}, tree.Root(), "x").exitCode, 13);
+    QVERIFY(!QFile::exists(tree.Path("arc/none.zip")));
+}
+
+void TestPkzip::fullPathsWithCapitalP() {
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    QCOMPARE(Run(Tool("pkzip"), {zip, "-rP", "data/*.txt"}, tree.Root()).exitCode, 0);
+    QCOMPARE(ZipNames(zip), (QStringList{"data/B.TXT", "data/a.txt", "data/empty/", "data/sub/b.txt",
+                                         "data/sub/deep/a.txt"}));
+}
+
+void TestPkzip::codeWordNotInCommandLineOrEnvironment() {
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    QCOMPARE(Run(Tool("pkzip"), {zip, tree.Path("data/a.txt")}, tree.Root()).exitCode, 0);
+    const QString code = NewCodeWord();
+
+    // A comment run waits on its standard input, which the test holds open while it looks.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MORDANE_CODE_WORD", code);
+    process.setProcessEnvironment(env);
+    process.start(Tool("pkzip"), {"-s", zip, "-z"});
+    QVERIFY(process.waitForStarted());
+    QByteArray seen;
+    for (int i = 0; i < 100 && !seen.contains("comment"); ++i) {
+        process.waitForReadyRead(100);
+        seen += process.readAllStandardOutput();
+    }
+    QVERIFY(seen.contains("comment"));
+    const QString proc = "/proc/" + QString::number(process.processId());
+    const QByteArray cmdline = ReadFile(proc + "/cmdline");
+    const QByteArray environ = ReadFile(proc + "/environ");
+    QVERIFY(cmdline.contains("pkzip"));
+    QVERIFY(environ.contains("PATH="));
+    const bool inCmdline = cmdline.contains(code.toUtf8());
+    const bool inEnviron = environ.contains(code.toUtf8());
+    process.write("done\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(!inCmdline);
+    QVERIFY(!inEnviron);
+    QVERIFY(!process.readAll().contains(code.toUtf8()));
+}
+
+void TestPkzip::badSwitchAndMissingListFile() {
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    QCOMPARE(Run(Tool("pkzip"), {zip, "-q", "data/*.*"}, tree.Root()).exitCode, 16);
+    QCOMPARE(Run(Tool("pkzip"), {zip, "@nothere.lst"}, tree.Root()).exitCode, 13);
+    QCOMPARE(Run(Tool("pkzip"), {zip, "data/*.none"}, tree.Root()).exitCode, 12);
+    QVERIFY(!QFile::exists(zip));
+}
+
+QTEST_GUILESS_MAIN(TestPkzip)
+#include "tst_pkzip.moc"

@@ -1,0 +1,224 @@
+// The shared rules of the archivers, as tables: switch groups, DOS wildcards, member-name safety and
+// the comment text.
+#include "CommentText.h"
+#include "MemberName.h"
+#include "ToolArgs.h"
+#include "Wildcard.h"
+
+#include <QTest>
+
+class TestToolCommon : public QObject {
+    Q_OBJECT
+private slots:
+    void parseArgs_data();
+    void parseArgs();
+    void zipExtension_data();
+    void zipExtension();
+    void dosPattern_data();
+    void dosPattern();
+    void safeRelativePath_data();
+    void safeRelativePath();
+    void memberMatches_data();
+    void memberMatches();
+    void comment_data();
+    void comment();
+};
+
+static std::vector<std::string> Words(const QStringList& list) {
+    std::vector<std::string> out;
+    for (const QString& word : list)
+        out.push_back(word.toStdString());
+    return out;
+}
+
+static QString Joined(const std::vector<std::string>& words) {
+    QStringList out;
+    for (const std::string& word : words)
+        out << QString::fromStdString(word);
+    return out.join(' ');
+}
+
+void TestToolCommon::parseArgs_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("switches");
+    QTest::addColumn<QString>("operands");
+    QTest::addColumn<QString>("value"); // of -s: "-" when absent, "" when given alone
+    QTest::addColumn<QString>("bad");
+    QTest::newRow("group") << QStringList{"-&-rp"} << "& r p"
+                           << ""
+                           << "-"
+                           << "";
+    QTest::newRow("Mordane's spanning form")
+        << QStringList{"-ex", "-s", "/arc/B.zip", "-&-rp", "-m", "@temp.lst"} << "ex & r p m"
+        << "/arc/B.zip @temp.lst"
+        << ""
+        << "";
+    QTest::newRow("switches after specs") << QStringList{"a.zip", "x", "-r"} << "r"
+                                          << "a.zip x"
+                                          << "-"
+                                          << "";
+    QTest::newRow("value stands alone, dashes kept") << QStringList{"-sab-cd", "a"} << ""
+                                                     << "a"
+                                                     << "ab-cd"
+                                                     << "";
+    QTest::newRow("letters run together") << QStringList{"-rP"} << "r P"
+                                          << ""
+                                          << "-"
+                                          << "";
+    QTest::newRow("unknown") << QStringList{"a", "-q"} << ""
+                             << "a"
+                             << "-"
+                             << "-q";
+    QTest::newRow("lone dash") << QStringList{"-"} << ""
+                               << ""
+                               << "-"
+                               << "-";
+    QTest::newRow("empty part") << QStringList{"-r-"} << "r"
+                                << ""
+                                << "-"
+                                << "-r-";
+}
+
+void TestToolCommon::parseArgs() {
+    QFETCH(QStringList, words);
+    QFETCH(QString, switches);
+    QFETCH(QString, operands);
+    QFETCH(QString, value);
+    QFETCH(QString, bad);
+    const tools::ParsedArgs args = tools::ParseArgs(Words(words), {"ex", "r", "p", "P", "m", "&", "z"});
+    QCOMPARE(Joined(args.switches), switches);
+    QCOMPARE(Joined(args.operands), operands);
+    QCOMPARE(args.codeWordSwitch, value != "-");
+    QCOMPARE(args.codeWord ? QString::fromStdString(*args.codeWord) : QString(value == "-" ? "-" : ""),
+             value);
+    QCOMPARE(QString::fromStdString(args.badSwitch), bad);
+}
+
+void TestToolCommon::zipExtension_data() {
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("bare") << "/arc/BACKUP"
+                          << "/arc/BACKUP.zip";
+    QTest::newRow("dot in a directory") << "/a.b/BACKUP"
+                                        << "/a.b/BACKUP.zip";
+    QTest::newRow("own extension kept") << "/arc/B.ZIP"
+                                        << "/arc/B.ZIP";
+    QTest::newRow("other extension kept") << "b.dat"
+                                          << "b.dat";
+}
+
+void TestToolCommon::zipExtension() {
+    QFETCH(QString, given);
+    QFETCH(QString, used);
+    QCOMPARE(QString::fromStdString(tools::WithZipExtension(given.toStdString())), used);
+}
+
+void TestToolCommon::dosPattern_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("*.* without a dot") << "*.*"
+                                       << "README" << true;
+    QTest::newRow("*.* with dots") << "*.*"
+                                   << "a.tar.gz" << true;
+    QTest::newRow("letter case") << "*.TXT"
+                                 << "notes.txt" << true;
+    QTest::newRow("other extension") << "*.txt"
+                                     << "a.txt.bak" << false;
+    QTest::newRow("question mark") << "a?c.txt"
+                                   << "abc.txt" << true;
+    QTest::newRow("question mark needs a letter") << "a?c.txt"
+                                                  << "ac.txt" << false;
+    QTest::newRow("name.* without extension") << "README.*"
+                                              << "readme" << true;
+    QTest::newRow("back-tracking") << "*a*b"
+                                   << "xaxab" << true;
+    QTest::newRow("literal") << "B.TXT"
+                             << "b.txt" << true;
+    QTest::newRow("literal differs") << "B.TXT"
+                                     << "b.txt2" << false;
+}
+
+void TestToolCommon::dosPattern() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, name);
+    QFETCH(bool, matches);
+    QCOMPARE(tools::MatchesDosPattern(pattern.toStdString(), name.toStdString()), matches);
+}
+
+void TestToolCommon::safeRelativePath_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("path"); // "<unsafe>" when refused
+    QTest::newRow("plain") << "sub/b.txt"
+                           << "sub/b.txt";
+    QTest::newRow("backslashes") << "sub\\deep\\a.txt"
+                                 << "sub/deep/a.txt";
+    QTest::newRow("dots and doubled slashes") << "./sub//b.txt"
+                                              << "sub/b.txt";
+    QTest::newRow("directory entry") << "sub/"
+                                     << "sub";
+    QTest::newRow("dots inside a name") << "..a/b..txt"
+                                        << "..a/b..txt";
+    QTest::newRow("climbs") << "../x"
+                            << "<unsafe>";
+    QTest::newRow("absolute") << "/x"
+                              << "<unsafe>";
+    QTest::newRow("absolute with backslash") << "\\x"
+                                             << "<unsafe>";
+    QTest::newRow("climbs from inside") << "a/../../x"
+                                        << "<unsafe>";
+    QTest::newRow("climbs with backslashes") << "a\\..\\..\\x"
+                                             << "<unsafe>";
+    QTest::newRow("drive letter") << "C:x"
+                                  << "<unsafe>";
+    QTest::newRow("empty") << ""
+                           << "<unsafe>";
+}
+
+void TestToolCommon::safeRelativePath() {
+    QFETCH(QString, stored);
+    QFETCH(QString, path);
+    const auto safe = tools::SafeRelativePath(stored.toStdString());
+    QCOMPARE(safe ? QString::fromStdString(*safe) : QString("<unsafe>"), path);
+}
+
+void TestToolCommon::memberMatches_data() {
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("other case, other separator") << "SUB\\DEEP\\A.TXT"
+                                                 << "sub/deep/a.txt" << true;
+    QTest::newRow("whole name, not the last part") << "a.txt"
+                                                   << "sub/a.txt" << false;
+    QTest::newRow("wild card across directories") << "*.txt"
+                                                  << "sub/b.txt" << true;
+    QTest::newRow("directory wild card") << "sub/*"
+                                         << "sub/deep/a.txt" << true;
+}
+
+void TestToolCommon::memberMatches() {
+    QFETCH(QString, spec);
+    QFETCH(QString, stored);
+    QFETCH(bool, matches);
+    QCOMPARE(tools::MemberMatches(spec.toStdString(), stored.toStdString()), matches);
+}
+
+void TestToolCommon::comment_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("comment");
+    QTest::newRow("CR LF line") << QByteArray("typed text\r\n") << QByteArray("typed text");
+    QTest::newRow("inner line ends kept") << QByteArray("one\ntwo\n") << QByteArray("one\ntwo");
+    QTest::newRow("only the last line end") << QByteArray("one\n\n") << QByteArray("one\n");
+    QTest::newRow("ends at ^Z") << QByteArray("one\x1a two") << QByteArray("one");
+    QTest::newRow("no line end") << QByteArray("one") << QByteArray("one");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void TestToolCommon::comment() {
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, comment);
+    QCOMPARE(QByteArray::fromStdString(tools::CommentFromInput(input.toStdString())), comment);
+}
+
+QTEST_GUILESS_MAIN(TestToolCommon)
+#include "tst_toolcommon.moc"

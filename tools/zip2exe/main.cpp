@@ -1,0 +1,98 @@
+// zip2exe: makes a self-extracting program NAME.exe from a zipfile NAME.zip.
+#include "Console.h"
+#include "SfxWriter.h"
+#include "ToolArgs.h"
+
+#include <cerrno>
+#include <climits>
+#include <iostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace {
+
+enum Exit { kOk = 0, kCantOpen = 7, kDiskFull = 9, kDeclined = 13 };
+
+constexpr const char* kStubName = "sfxstub";
+
+std::string OwnDirectory() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return ".";
+    path[length] = '\0';
+    return tools::SplitPath(path).first;
+}
+
+bool IsZipfile(const std::string& path) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        return false;
+    zip_discard(archive);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    tools::SetToolName("zip2exe");
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    const tools::ParsedArgs args = tools::ParseArgs(words, {});
+    if (!args.badSwitch.empty() || args.codeWordSwitch || args.operands.empty() || args.operands.size() > 2) {
+        std::cerr << "Usage: zip2exe zipfile [outdir]\n";
+        return kCantOpen;
+    }
+    const std::string zipPath = tools::WithZipExtension(args.operands[0]);
+    if (!IsZipfile(zipPath)) {
+        tools::ReportError("can't open the zipfile", zipPath);
+        return kCantOpen;
+    }
+    const std::string zipName = tools::SplitPath(zipPath).second;
+    const std::string base = zipName.substr(0, zipName.rfind('.'));
+    std::string outDir = args.operands.size() > 1 ? args.operands[1] : ".";
+    if (outDir.size() > 1 && outDir.back() == '/')
+        outDir.pop_back();
+    const std::string exeName = base + ".exe";
+    const std::string exePath = (outDir == "/" ? "" : outDir) + "/" + exeName;
+
+    struct stat existing {};
+    if (lstat(exePath.c_str(), &existing) == 0) {
+        const char answer = tools::AskLetter(exeName + " exists, overwrite (y/n)?", "yn");
+        if (answer != 'y')
+            return kDeclined;
+    }
+
+    const std::string temp =
+        (outDir == "/" ? "" : outDir) + "/." + exeName + "." + std::to_string(getpid()) + ".tmp";
+    const std::string stub = OwnDirectory() + "/" + kStubName;
+    switch (WriteSelfExtractor(stub, zipPath, temp)) {
+    case SfxResult::Ok:
+        break;
+    case SfxResult::DiskFull:
+        tools::ReportError("disk full", exePath);
+        return kDiskFull;
+    case SfxResult::CantRead:
+        tools::ReportError("can't read the zipfile or the extractor",
+                           access(stub.c_str(), R_OK) ? stub : zipPath);
+        return kCantOpen;
+    case SfxResult::NotAZipfile:
+        tools::ReportError("can't open the zipfile", zipPath);
+        return kCantOpen;
+    case SfxResult::TooLarge:
+        tools::ReportError("zipfile too large for a self-extractor", zipPath);
+        return kCantOpen;
+    case SfxResult::WriteFailed:
+        tools::ReportError("can't write", exePath);
+        return kCantOpen;
+    }
+    if (chmod(temp.c_str(), 0755) != 0 || rename(temp.c_str(), exePath.c_str()) != 0) {
+        tools::ReportError("can't write", exePath);
+        unlink(temp.c_str());
+        return kCantOpen;
+    }
+    tools::Say(zipName + " => " + exeName);
+    return kOk;
+}
