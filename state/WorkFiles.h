@@ -11,3 +11,6 @@ inline const QString kCommentBat = QStringLiteral("comment.bat");
 
 // ShortenPath(path, 26) followed by two blanks and "selected".
 QString PathCaption(const QString& path);
+
+// dir followed by "/" unless it already ends in one.
+QString WithSeparator(const QString& dir);

@@ -1,0 +1,30 @@
+#include "platform/gui/HintLine.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QLabel>
+#include <QVariant>
+#include <QWidget>
+
+HintLine::HintLine(QLabel* cueLabel, QObject* parent) : QObject(parent), cue(cueLabel) {}
+
+void HintLine::attach(QWidget* widget, const QString& text) {
+    widget->setProperty("tag", text);
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+    // List boxes and text areas receive the mouse on their viewport.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+        area->viewport()->setMouseTracking(true);
+        area->viewport()->setProperty("tag", text);
+        area->viewport()->installEventFilter(this);
+    }
+}
+
+bool HintLine::eventFilter(QObject* watched, QEvent* event) {
+    if (cue && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
+        const QVariant tag = watched->property("tag");
+        if (tag.isValid())
+            cue->setText(tag.toString());
+    }
+    return QObject::eventFilter(watched, event);
+}
