@@ -38,13 +38,6 @@
 
 namespace {
 
-// A tool started from this window is still running: input that would start
-// another job or delete its work files is held off until it ends.
-bool ToolBusy() {
-    const ToolRunner* runner = CurrentToolRunner();
-    return runner && runner->busy();
-}
-
 const QString kCtl3dFile = QStringLiteral("/CTL3D.DLL");
 
 } // namespace
@@ -73,6 +66,7 @@ void MainFrm::ConnectHandlers() {
     connect(DirSel, &DirListBox::dirClicked, this, &MainFrm::DirSel_Click);
     connect(configmnu, &QAction::triggered, this, &MainFrm::configmnu_Click);
     connect(mnuexit, &QAction::triggered, this, &MainFrm::mnuexit_Click);
+    ConnectArchivePanel();
     // The hint line's bevel is drawn on the surface LblCue sits on.
     LblCue->parentWidget()->installEventFilter(this);
 }
@@ -345,7 +339,7 @@ void MainFrm::CmndOK_Click() {
     }
     switch (gMode) {
     case ModeArchive:
-        // THE ARCHIVE BRANCH joins here: ArchiveBranch().
+        ArchiveBranch();
         break;
     case ModeUnarchive:
         // THE UNARCHIVE BRANCH joins here.
@@ -451,6 +445,8 @@ void MainFrm::Form_Resize() {
 bool MainFrm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && LblCue && watched == LblCue->parentWidget())
         Form_Paint();
+    if (ArchivePanelFilter(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -159,6 +159,8 @@ protected:
 private:
     void BuildLayout(); // ZIPFRM_Layout.cpp
     void ConnectHandlers();
+    void ConnectArchivePanel();                               // ZIPFRM_Archive.cpp
+    bool ArchivePanelFilter(QObject* watched, QEvent* event); // true: the event is eaten
     void Form_Resize();
     void Form_Paint();
     void Form_Unload();
@@ -169,4 +171,5 @@ private:
     QString systemDir; // taken once at start-up, used again at shutdown
     QPointer<FrmConfigure> configDialog;
     class SingleInstance* instance = nullptr;
+    class HintLine* hints = nullptr;
 };

@@ -5,17 +5,21 @@
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
 #include "platform/MessageBox.h"
+#include "platform/ToolRunner.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
+#include "platform/gui/HintLine.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace {
@@ -29,6 +33,61 @@ void AppendLine(const QString& file, const QString& line) {
 }
 
 } // namespace
+
+void MainFrm::ConnectArchivePanel() {
+    connect(ZipOpt, &QRadioButton::clicked, this, &MainFrm::ZipOpt_Click);
+    connect(ArcDirSelOpt, &QRadioButton::clicked, this, &MainFrm::ArcDirSelOpt_Click);
+    connect(FileSelArc, &FileListBox::fileClicked, this, &MainFrm::FileSelArc_Click);
+    connect(ZipFileName, &QLineEdit::textChanged, this, &MainFrm::ZipFileName_Change);
+    connect(TxtComment1, &QLineEdit::textChanged, this, &MainFrm::TxtComment1_Change);
+    connect(CmndAdv, &QPushButton::clicked, this, &MainFrm::CmndAdv_Click);
+    ZipFileName->installEventFilter(this);
+    TxtWildCard->installEventFilter(this);
+
+    if (!hints)
+        hints = new HintLine(LblCue, this);
+    const QString files =
+        QStringLiteral("Select files for archiving using Drive, Directory, File Select  or Wild Cards");
+    const QString destination =
+        QStringLiteral("Select destination directory for zipfile using directory select box");
+    const QString name = QStringLiteral("Type desired name for zipfile");
+    const QString comment = QStringLiteral("Enter comment to be attached to zipfile");
+    hints->attach(Frame3, QString());
+    hints->attach(ZipOpt, files);
+    hints->attach(LblCaption[6], files);
+    hints->attach(ArcDirSelOpt, destination);
+    hints->attach(LblCaption[8], destination);
+    hints->attach(ZipFileName, name);
+    hints->attach(LblCaption[7], name);
+    hints->attach(LblCaption[23], name);
+    hints->attach(TxtComment1, comment);
+    hints->attach(LblCaption[21], comment);
+    hints->attach(LblCaption[22], comment);
+    hints->attach(TxtWildCard,
+                  QStringLiteral("Click to select all files and subdirectories, or modify wild cards"));
+    hints->attach(CmndAdv, QStringLiteral("Selects advanced archive options."));
+    hints->attach(FileSelArc, QStringLiteral("Click on one or more files"));
+}
+
+bool MainFrm::ArchivePanelFilter(QObject* watched, QEvent* event) {
+    if (watched == ZipFileName && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return false;
+        int code = -1;
+        if (key->key() == Qt::Key_Backspace)
+            code = 8;
+        else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            code = 13;
+        else if (!key->text().isEmpty())
+            code = key->text().at(0).unicode();
+        // Keys that type no character (Delete, the arrows) edit as usual.
+        return code >= 0 && !ZipFileName_KeyPress(code);
+    }
+    if (watched == TxtWildCard && event->type() == QEvent::MouseButtonRelease)
+        TxtWildCard_Click();
+    return false;
+}
 
 void MainFrm::ZipOpt_Click() {
     Im[0]->hide();
@@ -97,12 +156,12 @@ void MainFrm::ZipFileName_Change() {
 
 bool MainFrm::ZipFileName_KeyPress(int keyAscii) {
     switch (keyAscii) {
-    case 34: // "
-    case 42: // *
-    case 43: // +
-    case 46: // .
-    case 47: // /
-    case 92: // backslash
+    case 34:  // "
+    case 42:  // *
+    case 43:  // +
+    case 46:  // .
+    case 47:  // /
+    case 92:  // backslash
     case 124: // |
         return false;
     default:
@@ -119,23 +178,25 @@ void MainFrm::TxtComment1_Change() {
 }
 
 void MainFrm::CmndAdv_Click() {
-    options = new FrmOptions(LblCue, LblSpan, this);
-    options->setAttribute(Qt::WA_DeleteOnClose);
+    if (ToolBusy())
+        return;
+    // The dialog deletes itself when it closes; a resize of this window closes it by name.
+    auto* options = new FrmOptions(LblCue, LblSpan, this);
     options->exec();
 }
 
-bool MainFrm::ArchiveBranch() {
+void MainFrm::ArchiveBranch() {
     if (gFileSpec.isEmpty()) {
         MsgBox(QStringLiteral("Please select file to archive."), MsgIcon::Exclamation);
-        return false;
+        return;
     }
     if (ZipFileName->text().isEmpty()) {
         MsgBox(QStringLiteral(" Please enter ZIPFILE name."), MsgIcon::Exclamation);
-        return false;
+        return;
     }
     if (DestDsp->text().isEmpty()) {
         MsgBox(QStringLiteral(" Please select destination directory."), MsgIcon::Exclamation);
-        return false;
+        return;
     }
     if (!gPassSwitch.isEmpty()) {
         // gPassSwitch is "-s", the code, one blank: show one "*" per character of the code.
@@ -143,10 +204,10 @@ bool MainFrm::ArchiveBranch() {
         if (MsgBox(QStringLiteral("Encryption code = ") + QString(codeLength, QLatin1Char('*')),
                    MsgIcon::Exclamation, MsgButtons::OkCancel,
                    QStringLiteral("ENCRYPTION ENABLED")) != MsgAnswer::Ok)
-            return false;
+            return;
     }
 
-    SetWaitCursor();
+    ShowHourglass();
     gZipName = ZipFileName->text() + QStringLiteral(".zip");
     RunPkzip();
     if (!TxtComment1->text().isEmpty()) {
@@ -155,5 +216,4 @@ bool MainFrm::ArchiveBranch() {
         RunZipComment();
     }
     DBArchive_Click();
-    return true;
 }

@@ -4,8 +4,16 @@ namespace {
 ToolRunner* runner = nullptr;
 }
 
-void SetToolRunner(ToolRunner* r) { runner = r; }
-ToolRunner* CurrentToolRunner() { return runner; }
+void SetToolRunner(ToolRunner* r) {
+    runner = r;
+}
+ToolRunner* CurrentToolRunner() {
+    return runner;
+}
+
+bool ToolBusy() {
+    return runner && runner->busy();
+}
 
 void RunAndWait(const CommandLine& command, int windowStyle) {
     if (!runner)

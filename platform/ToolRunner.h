@@ -23,5 +23,9 @@ public:
 void SetToolRunner(ToolRunner* runner);
 ToolRunner* CurrentToolRunner();
 
+// A tool started through the current runner is still running: input that would
+// start another job or delete its work files is held off until it ends.
+bool ToolBusy();
+
 // Runs the command through the current runner.
 void RunAndWait(const CommandLine& command, int windowStyle);

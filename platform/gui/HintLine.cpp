@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -21,9 +22,13 @@ void HintLine::attach(QWidget* widget, const QString& text) {
 }
 
 bool HintLine::eventFilter(QObject* watched, QEvent* event) {
-    if (cue && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
+    if (cue && event->type() == QEvent::MouseMove) {
+        // A move that a control ignores travels on to its parent; only the widget
+        // actually under the mouse names the hint.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* move = static_cast<QMouseEvent*>(event);
         const QVariant tag = watched->property("tag");
-        if (tag.isValid())
+        if (widget && tag.isValid() && !widget->childAt(move->position().toPoint()))
             cue->setText(tag.toString());
     }
     return QObject::eventFilter(watched, event);
