@@ -188,8 +188,9 @@ void TestPkunzip::codeWord() {
         QCOMPARE(ReadFile(tree.Path("out/sub/deep/a.txt")), ReadFile(tree.Path("data/sub/deep/a.txt")));
         QCOMPARE(ReadFile(tree.Path("out/B.TXT")), ReadFile(tree.Path("data/B.TXT")));
     } else {
-        // only the directories; no file and no temporary left of any member
-        QCOMPARE(FilesBelow(tree.Path("out")), (QStringList{"empty", "sub", "sub/deep"}));
+        // only the stored empty directory: nothing of the encrypted members, no temporary file, no
+        // directory made for them
+        QCOMPARE(FilesBelow(tree.Path("out")), QStringList{"empty"});
     }
 }
 

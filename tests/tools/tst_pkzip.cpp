@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -75,6 +76,9 @@ void TestPkzip::mordaneCommandForms() {
     QVERIFY(UnzipTestPasses(zip, encrypted ? code : QString()));
     const RunResult info = Run(Client("zipinfo"), {zip, "a.txt"}, tree.Root());
     QVERIFY2(info.out.contains(method.toUtf8()), info.out.constData());
+    // the stored size, and "B" (encrypted) or "b" (not) in the flags column
+    QVERIFY2(QString::fromUtf8(info.out).contains(QRegularExpression(encrypted ? "\\s18 B" : "\\s18 b")),
+             info.out.constData());
 
     // Python reads the member back, with the code word when there is one.
     const RunResult py = Python("import os,sys,zipfile\n"
