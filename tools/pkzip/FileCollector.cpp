@@ -32,7 +32,8 @@ std::string Join(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-// The spec's directory as stored by -P: no leading "/" or "./", no doubled separators.
+// The spec's directory as stored by -P: no leading "/", no "." or ".." parts (a stored ".." would
+// make the member climb out wherever it is extracted), no doubled separators.
 std::string StoredDirPrefix(const std::string& dir) {
     std::string out;
     size_t start = 0;
@@ -41,7 +42,7 @@ std::string StoredDirPrefix(const std::string& dir) {
         if (end == std::string::npos)
             end = dir.size();
         const std::string part = dir.substr(start, end - start);
-        if (!part.empty() && part != ".")
+        if (!part.empty() && part != "." && part != "..")
             out += part + "/";
         start = end + 1;
     }
