@@ -205,7 +205,7 @@ void TestPkzip::fullPathsWithCapitalP() {
     QCOMPARE(Run(Tool("pkzip"), {zip, "-rP", "data/*.txt"}, tree.Root()).exitCode, 0);
     QCOMPARE(ZipNames(zip), (QStringList{"data/B.TXT", "data/a.txt", "data/empty/", "data/sub/b.txt",
                                          "data/sub/deep/a.txt"}));
-    // a spec that climbs is stored without its ".." parts
+    // a filespec that climbs is stored without its ".." parts
     const QString climbing = tree.Path("arc/climb.zip");
     QCOMPARE(Run(Tool("pkzip"), {climbing, "-P", "../data/a.txt"}, tree.Path("out")).exitCode, 0);
     QCOMPARE(ZipNames(climbing), QStringList{"data/a.txt"});

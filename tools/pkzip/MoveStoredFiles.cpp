@@ -62,7 +62,7 @@ bool UnchangedSinceStored(const StoredFile& stored) {
            now.st_dev == file.info.st_dev;
 }
 
-// `dirs` holds (directory a file was deleted from, the spec's directory it was found below).
+// `dirs` holds (directory a file was deleted from, the filespec's directory it was found below).
 void RemoveEmptiedDirs(const std::set<std::pair<std::string, std::string>>& dirs) {
     std::set<std::string> tried;
     for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {

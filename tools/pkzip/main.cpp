@@ -38,7 +38,7 @@ int Usage(const std::string& bad) {
         tools::ReportError("unknown switch", bad);
     std::cerr << "Usage: pkzip [options] zipfile [options] filespecs... | @listfile\n"
                  "  -ex  maximal compression     -r  recurse into directories\n"
-                 "  -p   store relative paths    -P  store the specs' paths\n"
+                 "  -p   store relative paths    -P  store the filespecs' paths\n"
                  "  -m   move (delete the files once stored and checked)\n"
                  "  -s[code]  encrypt with a code word    -&  span    -z  comment from input\n";
     return kBadParameters;
@@ -104,20 +104,20 @@ int main(int argc, char** argv) {
         return Usage(args.badSwitch);
 
     const std::string zipPath = tools::WithZipExtension(args.operands[0]);
-    std::vector<std::string> specs;
+    std::vector<std::string> filespecs;
     std::string missingList;
-    if (!tools::ExpandListFiles({args.operands.begin() + 1, args.operands.end()}, specs, missingList)) {
+    if (!tools::ExpandListFiles({args.operands.begin() + 1, args.operands.end()}, filespecs, missingList)) {
         tools::ReportError("list file not found", missingList);
         return kNotFound;
     }
     const bool setComment = args.Has("z");
-    if (specs.empty() && !setComment) {
+    if (filespecs.empty() && !setComment) {
         tools::Say("Nothing to do!");
         return kNothingToAdd;
     }
 
     std::optional<std::string> code;
-    if (args.codeWordSwitch && !specs.empty()) {
+    if (args.codeWordSwitch && !filespecs.empty()) {
         code = codeWord.Get();
         if (!code) {
             tools::ReportError("no code word given");
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
 
     struct stat zipInfo {};
     const bool zipExists = stat(zipPath.c_str(), &zipInfo) == 0;
-    if (specs.empty() && !zipExists) {
+    if (filespecs.empty() && !zipExists) {
         tools::ReportError("zipfile not found", zipPath);
         return kNotFound;
     }
@@ -167,9 +167,9 @@ int main(int argc, char** argv) {
     options.zipInode = zipInfo.st_ino;
     FileCollector collector(options);
     int result = kOk;
-    for (const std::string& spec : specs) {
-        if (!collector.AddSpec(spec)) {
-            tools::ReportError("no file matches", spec);
+    for (const std::string& filespec : filespecs) {
+        if (!collector.AddFilespec(filespec)) {
+            tools::ReportError("no file matches", filespec);
             result = kBadSpec;
         }
     }
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     for (const Candidate& file : collector.Found()) {
         auto [earlier, fresh] = storedBy.emplace(file.stored, file.source);
         if (!fresh && file.directory)
-            continue; // the same empty directory reached from two specs
+            continue; // the same empty directory reached from two filespecs
         if (!fresh) {
             tools::Say("Skipping: " + file.source + " (same name as " + earlier->second + ")");
             result = kBadSpec;
