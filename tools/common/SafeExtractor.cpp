@@ -233,8 +233,8 @@ ExtractOutcome SafeExtractor::WriteFile(zip_file_t* member, const zip_stat_t& st
         return full ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
     }
 
-    const bool stored_method = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
-    std::cout << (stored_method ? "Extracting: " : "Inflating: ") << shown << std::flush;
+    const bool storedMethod = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+    std::cout << (storedMethod ? "Extracting: " : "Inflating: ") << shown << std::flush;
 
     std::vector<char> buffer(1 << 18);
     uLong crc = crc32(0L, Z_NULL, 0);
