@@ -46,6 +46,7 @@ private slots:
     void listFileInOtherCaseAndFlat();
     void overwriteAnswers_data();
     void overwriteAnswers();
+    void renameAnswer();
     void codeWord_data();
     void codeWord();
     void unsafeMembersRefused();
@@ -139,6 +140,19 @@ void TestPkunzip::overwriteAnswers() {
     QCOMPARE(FilesBelow(tree.Path("out")), (QStringList{"README", "a.txt"}));
 }
 
+void TestPkunzip::renameAnswer() {
+    TreeFixture tree;
+    const QString zip = MakeZip(tree);
+    WriteFile(tree.Path("out/README"), "old");
+    // a new name that would climb out is refused and asked again
+    const RunResult run = Run(Tool("pkunzip"), {zip, tree.Path("out"), "README"}, tree.Root(),
+                              "r\n../up.txt\nr\nnew name.txt\n");
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(ReadFile(tree.Path("out/README")), QByteArray("old"));
+    QCOMPARE(ReadFile(tree.Path("out/new name.txt")), ReadFile(tree.Path("data/README")));
+    QCOMPARE(FilesBelow(tree.Root()).filter("up.txt"), QStringList());
+}
+
 void TestPkunzip::codeWord_data() {
     QTest::addColumn<QString>("how"); // env, stdin, wrong, none
     QTest::addColumn<int>("exitCode");
@@ -155,7 +169,8 @@ void TestPkunzip::codeWord() {
     const QString code = NewCodeWord();
     const QString zip = MakeZip(tree, code);
     QVERIFY(UnzipTestPasses(zip, code));
-    QStringList args{zip, "-d", tree.Path("out")};
+    // as Mordane writes it: the zipfile, "-s" alone, then "-d" and the output directory
+    QStringList args{zip};
     QProcessEnvironment env;
     QByteArray input;
     if (how == "env" || how == "wrong") {
@@ -165,6 +180,7 @@ void TestPkunzip::codeWord() {
         args << "-s";
         input = code.toUtf8() + "\n";
     }
+    args << "-d" << tree.Path("out");
     const RunResult run = Run(Tool("pkunzip"), args, tree.Root(), input, env);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(!run.out.contains(code.toUtf8()) && !run.err.contains(code.toUtf8()));
@@ -172,8 +188,9 @@ void TestPkunzip::codeWord() {
         QCOMPARE(ReadFile(tree.Path("out/sub/deep/a.txt")), ReadFile(tree.Path("data/sub/deep/a.txt")));
         QCOMPARE(ReadFile(tree.Path("out/B.TXT")), ReadFile(tree.Path("data/B.TXT")));
     } else {
-        // only the directories; no file and no temporary left of any member
-        QCOMPARE(FilesBelow(tree.Path("out")), (QStringList{"empty", "sub", "sub/deep"}));
+        // only the stored empty directory: nothing of the encrypted members, no temporary file, no
+        // directory made for them
+        QCOMPARE(FilesBelow(tree.Path("out")), QStringList{"empty"});
     }
 }
 

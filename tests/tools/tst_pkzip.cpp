@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -19,14 +20,16 @@ private slots:
     void mordaneCommandForms();
     void addingReplacesAndAdds();
     void nameCollisionThroughListFile();
+    void commentSetAndReplacedWithoutTouchingMembers_data();
     void commentSetAndReplacedWithoutTouchingMembers();
+    void linksPermissionsAndTheZipfileItself();
     void fullPathsWithCapitalP();
     void codeWordNotInCommandLineOrEnvironment();
     void badSwitchAndMissingListFile();
 };
 
 void TestPkzip::initTestCase() {
-    for (const char* client : {"unzip", "zipinfo", "python3"})
+    for (const char* client : {"unzip", "zipinfo", "python3", "zip"})
         QVERIFY2(!Client(client).isEmpty(), client);
     QVERIFY(QFileInfo(Tool("pkzip")).isExecutable());
 }
@@ -73,6 +76,9 @@ void TestPkzip::mordaneCommandForms() {
     QVERIFY(UnzipTestPasses(zip, encrypted ? code : QString()));
     const RunResult info = Run(Client("zipinfo"), {zip, "a.txt"}, tree.Root());
     QVERIFY2(info.out.contains(method.toUtf8()), info.out.constData());
+    // the stored size, and "B" (encrypted) or "b" (not) in the flags column
+    QVERIFY2(QString::fromUtf8(info.out).contains(QRegularExpression(encrypted ? "\\s18 B" : "\\s18 b")),
+             info.out.constData());
 
     // Python reads the member back, with the code word when there is one.
     const RunResult py = Python("import os,sys,zipfile\n"
@@ -129,10 +135,20 @@ void TestPkzip::nameCollisionThroughListFile() {
     QVERIFY(!QFile::exists(tree.Path("data/a.txt")));
 }
 
+void TestPkzip::commentSetAndReplacedWithoutTouchingMembers_data() {
+    QTest::addColumn<bool>("ownZipfile");
+    QTest::newRow("zipfile made by pkzip") << true;
+    QTest::newRow("zipfile made by Info-ZIP zip, with its extra fields") << false;
+}
+
 void TestPkzip::commentSetAndReplacedWithoutTouchingMembers() {
+    QFETCH(bool, ownZipfile);
     TreeFixture tree;
     const QString zip = tree.Path("arc/B.zip");
-    QCOMPARE(Run(Tool("pkzip"), {zip, "-rp", tree.Path("data/*.*")}, tree.Root()).exitCode, 0);
+    if (ownZipfile)
+        QCOMPARE(Run(Tool("pkzip"), {zip, "-rp", tree.Path("data/*.*")}, tree.Root()).exitCode, 0);
+    else
+        QCOMPARE(Run(Client("zip"), {"-q", "-r", zip, "."}, tree.Path("data")).exitCode, 0);
     const QString members =
         "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
         "print(repr(z.comment))\n"
@@ -160,12 +176,39 @@ void TestPkzip::commentSetAndReplacedWithoutTouchingMembers() {
     QVERIFY(!QFile::exists(tree.Path("arc/none.zip")));
 }
 
+void TestPkzip::linksPermissionsAndTheZipfileItself() {
+    TreeFixture tree;
+    QVERIFY(QFile::link(tree.Path("data/a.txt"), tree.Path("data/link.txt")));
+    QVERIFY(QFile::link(tree.Path("data/sub"), tree.Path("data/linkdir")));
+    QVERIFY(QFile::setPermissions(tree.Path("data/B.TXT"), QFile::ReadOwner | QFile::WriteOwner |
+                                                               QFile::ExeOwner | QFile::ReadGroup |
+                                                               QFile::ExeGroup));
+    // an existing zipfile in the tree being stored is never stored in itself
+    const QString zip = tree.Path("data/self.zip");
+    QCOMPARE(Run(Tool("pkzip"), {zip, tree.Path("data/a.txt")}, tree.Root()).exitCode, 0);
+    QCOMPARE(Run(Tool("pkzip"), {zip, "-rp", tree.Path("data/*.*")}, tree.Root()).exitCode, 0);
+    QCOMPARE(ZipNames(zip),
+             (QStringList{"B.TXT", "README", "a.txt", "empty/", "link.txt", "sub/b.txt", "sub/deep/a.txt"}));
+    const RunResult py =
+        Python("import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\n"
+               "print(z.read('link.txt').decode().strip(), oct(z.getinfo('B.TXT').external_attr>>16))",
+               {zip});
+    QCOMPARE(py.out, QByteArray("alpha alpha alpha 0o100750\n"));
+    QCOMPARE(Run(Tool("pkunzip"), {zip, tree.Path("out"), "B.TXT"}, tree.Root()).exitCode, 0);
+    QCOMPARE(QFileInfo(tree.Path("out/B.TXT")).permissions() & 0x0777,
+             QFileInfo(tree.Path("data/B.TXT")).permissions() & 0x0777);
+}
+
 void TestPkzip::fullPathsWithCapitalP() {
     TreeFixture tree;
     const QString zip = tree.Path("arc/B.zip");
     QCOMPARE(Run(Tool("pkzip"), {zip, "-rP", "data/*.txt"}, tree.Root()).exitCode, 0);
     QCOMPARE(ZipNames(zip), (QStringList{"data/B.TXT", "data/a.txt", "data/empty/", "data/sub/b.txt",
                                          "data/sub/deep/a.txt"}));
+    // a filespec that climbs is stored without its ".." parts
+    const QString climbing = tree.Path("arc/climb.zip");
+    QCOMPARE(Run(Tool("pkzip"), {climbing, "-P", "../data/a.txt"}, tree.Path("out")).exitCode, 0);
+    QCOMPARE(ZipNames(climbing), QStringList{"data/a.txt"});
 }
 
 void TestPkzip::codeWordNotInCommandLineOrEnvironment() {
@@ -210,6 +253,9 @@ void TestPkzip::badSwitchAndMissingListFile() {
     QCOMPARE(Run(Tool("pkzip"), {zip, "@nothere.lst"}, tree.Root()).exitCode, 13);
     QCOMPARE(Run(Tool("pkzip"), {zip, "data/*.none"}, tree.Root()).exitCode, 12);
     QVERIFY(!QFile::exists(zip));
+    WriteFile(zip, "not a zipfile at all");
+    QCOMPARE(Run(Tool("pkzip"), {zip, "data/*.*"}, tree.Root()).exitCode, 3);
+    QCOMPARE(ReadFile(zip), QByteArray("not a zipfile at all"));
 }
 
 QTEST_GUILESS_MAIN(TestPkzip)

@@ -53,10 +53,10 @@ void TestToolCommon::parseArgs_data() {
         << "/arc/B.zip @temp.lst"
         << ""
         << "";
-    QTest::newRow("switches after specs") << QStringList{"a.zip", "x", "-r"} << "r"
-                                          << "a.zip x"
-                                          << "-"
-                                          << "";
+    QTest::newRow("switches after filespecs") << QStringList{"a.zip", "x", "-r"} << "r"
+                                              << "a.zip x"
+                                              << "-"
+                                              << "";
     QTest::newRow("value stands alone, dashes kept") << QStringList{"-sab-cd", "a"} << ""
                                                      << "a"
                                                      << "ab-cd"
@@ -183,7 +183,7 @@ void TestToolCommon::safeRelativePath() {
 }
 
 void TestToolCommon::memberMatches_data() {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("filespec");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("matches");
     QTest::newRow("other case, other separator") << "SUB\\DEEP\\A.TXT"
@@ -197,10 +197,10 @@ void TestToolCommon::memberMatches_data() {
 }
 
 void TestToolCommon::memberMatches() {
-    QFETCH(QString, spec);
+    QFETCH(QString, filespec);
     QFETCH(QString, stored);
     QFETCH(bool, matches);
-    QCOMPARE(tools::MemberMatches(spec.toStdString(), stored.toStdString()), matches);
+    QCOMPARE(tools::MemberMatches(filespec.toStdString(), stored.toStdString()), matches);
 }
 
 void TestToolCommon::comment_data() {

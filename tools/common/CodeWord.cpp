@@ -26,6 +26,8 @@ std::optional<std::string> TakeCodeWordFromEnvironment() {
         }
     }
     unsetenv(kCodeWordVariable);
+    if (value && value->empty())
+        value.reset(); // an empty variable gives no code word, so the tool asks
     return value;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// "@name" list files: one spec a line, CR LF or LF, each line taken whole, empty lines skipped.
+// "@name" list files: one filespec a line, CR LF or LF, each line taken whole, empty lines skipped.
 #include <optional>
 #include <string>
 #include <vector>

@@ -130,18 +130,28 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     if (safe->empty())
         return skip("unsafe name, it would land outside the output directory");
 
+    // The code word is checked before anything is made for the member, directories included.
+    ExtractOutcome failure = ExtractOutcome::Skipped;
+    zip_file_t* member = OpenMember(index, st, failure);
+    if (!member)
+        return failure;
+    auto skipOpen = [&](const std::string& reason) {
+        zip_fclose(member);
+        return skip(reason);
+    };
+
     std::string relative = options_.restoreDirs ? *safe : SplitPath(*safe).second;
     for (;;) {
         auto [dirPart, leaf] = SplitPath(relative);
         FdCloser dir{OpenRelativeDir(dirPart, true)};
         if (dir.fd < 0)
-            return skip("a link or a file is in the way");
+            return skipOpen("a link or a file is in the way");
         struct stat existing {};
         if (fstatat(dir.fd, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(existing.st_mode))
-                return skip("a symbolic link of that name exists, not written through");
+                return skipOpen("a symbolic link of that name exists, not written through");
             if (!S_ISREG(existing.st_mode))
-                return skip("something other than a file of that name exists");
+                return skipOpen("something other than a file of that name exists");
             if (!options_.overwriteAll) {
                 const char answer = AskLetter(relative + " already exists. Overwrite (y/n/a/r)?", "ynar");
                 if (answer == 'a') {
@@ -151,7 +161,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                     std::optional<std::string> line = ReadAnswer();
                     std::optional<std::string> renamed = line ? SafeRelativePath(*line) : std::nullopt;
                     if (!line)
-                        return skip("not overwritten");
+                        return skipOpen("not overwritten");
                     if (!renamed || renamed->empty()) {
                         Say("That name would land outside the output directory.");
                         continue;
@@ -159,16 +169,15 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                     relative = *renamed;
                     continue;
                 } else if (answer != 'y') {
-                    return skip("not overwritten");
+                    return skipOpen("not overwritten");
                 }
             }
         }
-        return WriteFile(index, st, mode, dir.fd, leaf, relative);
+        return WriteFile(member, st, mode, dir.fd, leaf, relative);
     }
 }
 
-ExtractOutcome SafeExtractor::WriteFile(zip_uint64_t index, const zip_stat_t& st, unsigned mode, int dirFd,
-                                        const std::string& leaf, const std::string& shown) {
+zip_file_t* SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure) {
     const std::string stored = st.name;
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     zip_file_t* member = nullptr;
@@ -176,7 +185,8 @@ ExtractOutcome SafeExtractor::WriteFile(zip_uint64_t index, const zip_stat_t& st
         const std::optional<std::string>& code = codeWord_.Get();
         if (!code) {
             Say("Skipping: " + stored + " (encrypted, no code word given)");
-            return ExtractOutcome::Skipped;
+            failure = ExtractOutcome::Skipped;
+            return nullptr;
         }
         member = zip_fopen_index_encrypted(archive_, index, 0, code->c_str());
     } else {
@@ -187,15 +197,26 @@ ExtractOutcome SafeExtractor::WriteFile(zip_uint64_t index, const zip_stat_t& st
         zip_error_clear(archive_);
         if (code == ZIP_ER_WRONGPASSWD) {
             Say("Skipping: " + stored + " (wrong code word)");
-            return ExtractOutcome::Skipped;
+            failure = ExtractOutcome::Skipped;
+            return nullptr;
         }
         if (code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP) {
             Say("Skipping: " + stored + " (method not supported)");
-            return ExtractOutcome::Skipped;
+            failure = ExtractOutcome::Skipped;
+            return nullptr;
         }
         ReportError("can't read member", stored);
-        return ExtractOutcome::DataError;
+        failure = ExtractOutcome::DataError;
+        return nullptr;
     }
+
+    return member;
+}
+
+ExtractOutcome SafeExtractor::WriteFile(zip_file_t* member, const zip_stat_t& st, unsigned mode, int dirFd,
+                                        const std::string& leaf, const std::string& shown) {
+    const std::string stored = st.name;
+    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
 
     std::string temp;
     int fd = -1;
@@ -212,8 +233,8 @@ ExtractOutcome SafeExtractor::WriteFile(zip_uint64_t index, const zip_stat_t& st
         return full ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
     }
 
-    const bool stored_method = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
-    std::cout << (stored_method ? "Extracting: " : "Inflating: ") << shown << std::flush;
+    const bool storedMethod = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
+    std::cout << (storedMethod ? "Extracting: " : "Inflating: ") << shown << std::flush;
 
     std::vector<char> buffer(1 << 18);
     uLong crc = crc32(0L, Z_NULL, 0);

@@ -29,7 +29,10 @@ public:
 
 private:
     int OpenRelativeDir(const std::string& relative, bool create);
-    ExtractOutcome WriteFile(zip_uint64_t index, const zip_stat_t& st, unsigned mode, int dirFd,
+    // nullptr with `failure` set when the member is skipped or unreadable.
+    zip_file_t* OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure);
+    // Takes over `member`.
+    ExtractOutcome WriteFile(zip_file_t* member, const zip_stat_t& st, unsigned mode, int dirFd,
                              const std::string& leaf, const std::string& shown);
 
     zip_t* archive_;

@@ -81,17 +81,17 @@ int main(int argc, char** argv) {
 
     const std::string zipPath = tools::WithZipExtension(args.operands[0]);
     std::string outDir;
-    std::vector<std::string> specWords;
+    std::vector<std::string> argWords;
     for (size_t i = 1; i < args.operands.size(); ++i) {
         const std::string& word = args.operands[i];
         if (outDir.empty() && word[0] != '@' && IsDirectoryArgument(word))
             outDir = word;
         else
-            specWords.push_back(word);
+            argWords.push_back(word);
     }
-    std::vector<std::string> specs;
+    std::vector<std::string> filespecs;
     std::string missingList;
-    if (!tools::ExpandListFiles(specWords, specs, missingList)) {
+    if (!tools::ExpandListFiles(argWords, filespecs, missingList)) {
         tools::ReportError("list file not found", missingList);
         return kListNotFound;
     }
@@ -131,13 +131,14 @@ int main(int argc, char** argv) {
         const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
         if (!name)
             continue;
-        if (!specs.empty()) {
+        if (!filespecs.empty()) {
             std::string bare = name;
             while (!bare.empty() && (bare.back() == '/' || bare.back() == '\\'))
                 bare.pop_back();
             bool wanted = false;
-            for (const std::string& spec : specs)
-                wanted = wanted || tools::MemberMatches(spec, name) || tools::MemberMatches(spec, bare);
+            for (const std::string& filespec : filespecs)
+                wanted =
+                    wanted || tools::MemberMatches(filespec, name) || tools::MemberMatches(filespec, bare);
             if (!wanted)
                 continue;
         }
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
     }
     zip_discard(archive);
     if (!anyMatched) {
-        tools::ReportError("no member matches", specs.empty() ? zipPath : specs.front());
+        tools::ReportError("no member matches", filespecs.empty() ? zipPath : filespecs.front());
         return kNoMember;
     }
     return result;

@@ -32,7 +32,8 @@ std::string Join(const std::string& dir, const std::string& name) {
     return dir + "/" + name;
 }
 
-// The spec's directory as stored by -P: no leading "/" or "./", no doubled separators.
+// The filespec's directory as stored by -P: no leading "/", no "." or ".." parts (a stored ".." would
+// make the member climb out wherever it is extracted), no doubled separators.
 std::string StoredDirPrefix(const std::string& dir) {
     std::string out;
     size_t start = 0;
@@ -41,7 +42,7 @@ std::string StoredDirPrefix(const std::string& dir) {
         if (end == std::string::npos)
             end = dir.size();
         const std::string part = dir.substr(start, end - start);
-        if (!part.empty() && part != ".")
+        if (!part.empty() && part != "." && part != "..")
             out += part + "/";
         start = end + 1;
     }
@@ -54,14 +55,14 @@ bool FileCollector::IsZipFile(const struct stat& info) const {
     return options_.zipExists && info.st_dev == options_.zipDevice && info.st_ino == options_.zipInode;
 }
 
-bool FileCollector::AddSpec(const std::string& spec) {
+bool FileCollector::AddFilespec(const std::string& filespec) {
     std::string dir, pattern, writtenDir;
     struct stat info {};
-    if (!tools::HasWildcards(spec) && stat(spec.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        dir = writtenDir = spec;
+    if (!tools::HasWildcards(filespec) && stat(filespec.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        dir = writtenDir = filespec;
         pattern = "*.*";
     } else {
-        auto parts = tools::SplitPath(spec);
+        auto parts = tools::SplitPath(filespec);
         writtenDir = parts.first;
         dir = parts.first.empty() ? "." : parts.first;
         pattern = parts.second;

@@ -1,5 +1,5 @@
 #pragma once
-// Turns file specs into the files to add and the names they are stored under.
+// Turns filespecs into the files to add and the names they are stored under.
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -9,7 +9,7 @@ struct Candidate {
     std::string stored;  // member name ("sub/" for a directory entry)
     struct stat info {}; // of the file itself (a link's target)
     bool directory = false;
-    std::string baseDir; // the spec's directory, below which emptied directories may be removed
+    std::string baseDir; // the filespec's directory, below which emptied directories may be removed
 };
 
 struct CollectOptions {
@@ -25,8 +25,8 @@ class FileCollector {
 public:
     explicit FileCollector(CollectOptions options) : options_(options) {}
 
-    // Adds what `spec` names; false when it names nothing.
-    bool AddSpec(const std::string& spec);
+    // Adds what `filespec` names; false when it names nothing.
+    bool AddFilespec(const std::string& filespec);
     const std::vector<Candidate>& Found() const { return found_; }
     int Skipped() const { return skipped_; }
 

@@ -34,6 +34,7 @@ size_t ParallelDeflater::Add(const std::string& path, uint64_t expectedSize) {
 }
 
 void ParallelDeflater::Start() {
+    started_ = true;
     const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
     window_ = count * 4;
     for (unsigned i = 0; i < count && i < jobs_.size(); ++i)
@@ -41,6 +42,11 @@ void ParallelDeflater::Start() {
 }
 
 DeflateJob& ParallelDeflater::Wait(size_t job) {
+    if (!started_ && !jobs_[job].done) {
+        // asked before the workers run: do it here rather than wait for nobody
+        Deflate(jobs_[job]);
+        jobs_[job].done = true;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     if (job + 1 > requested_) {
         requested_ = job + 1;
@@ -64,7 +70,7 @@ void ParallelDeflater::Work() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             for (;;) {
-                while (next_ < jobs_.size() && jobs_[next_].streamed)
+                while (next_ < jobs_.size() && jobs_[next_].done)
                     ++next_;
                 if (stopping_ || next_ >= jobs_.size())
                     return;

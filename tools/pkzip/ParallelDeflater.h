@@ -53,4 +53,5 @@ private:
     size_t window_ = 0;
     uint64_t heldBytes_ = 0;
     bool stopping_ = false;
+    bool started_ = false;
 };

@@ -5,6 +5,7 @@
 #include "FileCollector.h"
 #include "FileSource.h"
 #include "ListFile.h"
+#include "MoveStoredFiles.h"
 #include "ToolArgs.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <set>
 #include <unistd.h>
 #include <zip.h>
 
@@ -38,7 +38,7 @@ int Usage(const std::string& bad) {
         tools::ReportError("unknown switch", bad);
     std::cerr << "Usage: pkzip [options] zipfile [options] filespecs... | @listfile\n"
                  "  -ex  maximal compression     -r  recurse into directories\n"
-                 "  -p   store relative paths    -P  store the specs' paths\n"
+                 "  -p   store relative paths    -P  store the filespecs' paths\n"
                  "  -m   move (delete the files once stored and checked)\n"
                  "  -s[code]  encrypt with a code word    -&  span    -z  comment from input\n";
     return kBadParameters;
@@ -63,43 +63,6 @@ void ShowProgress(zip_t*, double done, void*) {
         ProgressShown = percent;
         tools::Progress("Writing zipfile (" + std::to_string(percent) + "%)");
     }
-}
-
-// Reads every member added in this run back from the written zipfile; true when all check out.
-bool ReadBack(const std::string& zipPath, const std::optional<std::string>& code,
-              const std::vector<std::pair<std::string, zip_uint64_t>>& added) {
-    int error = 0;
-    zip_t* archive = zip_open(zipPath.c_str(), ZIP_RDONLY, &error);
-    if (!archive) {
-        tools::ReportError("can't open the written zipfile to check it", zipPath);
-        return false;
-    }
-    if (code)
-        zip_set_default_password(archive, code->c_str());
-    std::vector<char> buffer(1 << 18);
-    bool good = true;
-    for (const auto& [name, size] : added) {
-        zip_file_t* member = zip_fopen(archive, name.c_str(), 0);
-        zip_uint64_t total = 0;
-        bool memberGood = member != nullptr;
-        while (memberGood) {
-            zip_int64_t got = zip_fread(member, buffer.data(), buffer.size());
-            if (got < 0)
-                memberGood = false;
-            else if (got == 0)
-                break;
-            else
-                total += static_cast<zip_uint64_t>(got);
-        }
-        if (member)
-            zip_fclose(member);
-        if (!memberGood || total != size) {
-            tools::ReportError("check of the written member failed", name);
-            good = false;
-        }
-    }
-    zip_discard(archive);
-    return good;
 }
 
 void PrintAdded(const std::string& zipPath, const std::optional<std::string>& code,
@@ -128,34 +91,6 @@ void PrintAdded(const std::string& zipPath, const std::optional<std::string>& co
     zip_discard(archive);
 }
 
-bool SameFileAsBefore(const Candidate& file, const FileSourceState& read) {
-    struct stat now {};
-    if (stat(file.source.c_str(), &now) != 0)
-        return false;
-    return read.completed && !read.failed && read.bytesRead == static_cast<zip_uint64_t>(file.info.st_size) &&
-           now.st_size == file.info.st_size && now.st_mtim.tv_sec == file.info.st_mtim.tv_sec &&
-           now.st_mtim.tv_nsec == file.info.st_mtim.tv_nsec && now.st_ino == file.info.st_ino &&
-           now.st_dev == file.info.st_dev;
-}
-
-// Removes the directories below each spec's directory that the move left empty.
-void RemoveEmptiedDirs(const std::set<std::pair<std::string, std::string>>& dirs) {
-    std::set<std::string> tried;
-    for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
-        std::string dir = it->first;
-        std::string prefix = it->second == "." ? "" : it->second;
-        if (!prefix.empty() && prefix.back() != '/')
-            prefix += '/';
-        while (dir.size() > prefix.size() && dir.compare(0, prefix.size(), prefix) == 0 &&
-               !tried.count(dir)) {
-            tried.insert(dir);
-            if (rmdir(dir.c_str()) != 0)
-                break;
-            dir = tools::SplitPath(dir).first;
-        }
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -169,20 +104,20 @@ int main(int argc, char** argv) {
         return Usage(args.badSwitch);
 
     const std::string zipPath = tools::WithZipExtension(args.operands[0]);
-    std::vector<std::string> specs;
+    std::vector<std::string> filespecs;
     std::string missingList;
-    if (!tools::ExpandListFiles({args.operands.begin() + 1, args.operands.end()}, specs, missingList)) {
+    if (!tools::ExpandListFiles({args.operands.begin() + 1, args.operands.end()}, filespecs, missingList)) {
         tools::ReportError("list file not found", missingList);
         return kNotFound;
     }
     const bool setComment = args.Has("z");
-    if (specs.empty() && !setComment) {
+    if (filespecs.empty() && !setComment) {
         tools::Say("Nothing to do!");
         return kNothingToAdd;
     }
 
     std::optional<std::string> code;
-    if (args.codeWordSwitch && !specs.empty()) {
+    if (args.codeWordSwitch && !filespecs.empty()) {
         code = codeWord.Get();
         if (!code) {
             tools::ReportError("no code word given");
@@ -203,7 +138,7 @@ int main(int argc, char** argv) {
 
     struct stat zipInfo {};
     const bool zipExists = stat(zipPath.c_str(), &zipInfo) == 0;
-    if (specs.empty() && !zipExists) {
+    if (filespecs.empty() && !zipExists) {
         tools::ReportError("zipfile not found", zipPath);
         return kNotFound;
     }
@@ -232,9 +167,9 @@ int main(int argc, char** argv) {
     options.zipInode = zipInfo.st_ino;
     FileCollector collector(options);
     int result = kOk;
-    for (const std::string& spec : specs) {
-        if (!collector.AddSpec(spec)) {
-            tools::ReportError("no file matches", spec);
+    for (const std::string& filespec : filespecs) {
+        if (!collector.AddFilespec(filespec)) {
+            tools::ReportError("no file matches", filespec);
             result = kBadSpec;
         }
     }
@@ -252,13 +187,13 @@ int main(int argc, char** argv) {
     ParallelDeflater deflater(static_cast<int>(level));
     std::vector<std::pair<zip_uint64_t, FileSourceState*>> toDeflate;
     std::vector<std::unique_ptr<FileSourceState>> sources;
-    std::vector<const Candidate*> addedFiles;
+    std::vector<StoredFile> stored;
     std::vector<std::string> addedNames;
     std::map<std::string, std::string> storedBy;
     for (const Candidate& file : collector.Found()) {
         auto [earlier, fresh] = storedBy.emplace(file.stored, file.source);
         if (!fresh && file.directory)
-            continue; // the same empty directory reached from two specs
+            continue; // the same empty directory reached from two filespecs
         if (!fresh) {
             tools::Say("Skipping: " + file.source + " (same name as " + earlier->second + ")");
             result = kBadSpec;
@@ -297,7 +232,7 @@ int main(int argc, char** argv) {
                     index = -1;
             }
             if (index >= 0) {
-                addedFiles.push_back(&file);
+                stored.push_back({&file, state.get()});
                 toDeflate.emplace_back(static_cast<zip_uint64_t>(index), state.get());
             }
             sources.push_back(std::move(state));
@@ -313,7 +248,7 @@ int main(int argc, char** argv) {
     if (addedNames.empty() && !setComment) {
         zip_discard(archive);
         tools::Say("Nothing to do!");
-        return result == kOk ? kNothingToAdd : (collector.Found().empty() ? kNothingToAdd : result);
+        return kNothingToAdd;
     }
     if (setComment &&
         zip_set_archive_comment(archive, comment.c_str(), static_cast<zip_uint16_t>(comment.size())) != 0) {
@@ -342,35 +277,14 @@ int main(int argc, char** argv) {
     tools::Progress("");
     PrintAdded(zipPath, code, addedNames);
 
-    if (args.Has("m") && !addedFiles.empty()) {
-        std::vector<std::pair<std::string, zip_uint64_t>> check;
-        for (const Candidate* file : addedFiles)
-            check.emplace_back(file->stored, static_cast<zip_uint64_t>(file->info.st_size));
-        if (!ReadBack(zipPath, code, check)) {
+    if (args.Has("m") && !stored.empty()) {
+        int kept = 0;
+        if (!MoveStoredFiles(zipPath, code, stored, options.recurse, kept)) {
             tools::ReportError("nothing deleted, the zipfile did not check out", zipPath);
             return kWriteError;
         }
-        std::set<std::pair<std::string, std::string>> emptied;
-        size_t next = 0;
-        for (const auto& state : sources) {
-            // sources and addedFiles run in the same order; a source without a member was never added
-            if (next >= addedFiles.size() || state->path != addedFiles[next]->source)
-                continue;
-            const Candidate& file = *addedFiles[next++];
-            if (!SameFileAsBefore(file, *state)) {
-                tools::Say("Not deleted: " + file.source + " (changed while it was stored)");
-                result = kBadSpec;
-                continue;
-            }
-            if (unlink(file.source.c_str()) != 0) {
-                tools::ReportError(std::string("can't delete (") + strerror(errno) + ")", file.source);
-                result = kBadSpec;
-                continue;
-            }
-            if (options.recurse)
-                emptied.emplace(tools::SplitPath(file.source).first, file.baseDir);
-        }
-        RemoveEmptiedDirs(emptied);
+        if (kept > 0)
+            result = kBadSpec;
     }
     return result;
 }
