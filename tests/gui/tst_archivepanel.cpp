@@ -213,41 +213,87 @@ struct ArchivePanel : GuiFixture {
 class TestArchivePanel : public QObject {
     Q_OBJECT
 private slots:
+    void clickedFilesWithNameDestinationAndComment_data() {
+        QTest::addColumn<QString>("typed"); // "\b" is Backspace
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("refused keys") << "my.fi*le\b123"
+                                      << "myfile12"
+                                      << "Backup of the week";
+        // The comment batch runs through the shell: the archive's name stays one word.
+        QTest::newRow("signs the shell knows") << "'$(id)&"
+                                               << "'$(id)&"
+                                               << "$(touch gotcha) `x` ; \"";
+    }
     void clickedFilesWithNameDestinationAndComment() {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(QString, comment);
         ArchivePanel fx;
         QVERIFY(fx.ready);
         fx.clickFile("a.txt");
         fx.clickFile("c.TXT");
         QCOMPARE(fx.listed(), (QStringList{"a.txt", "c.TXT"}));
-
-        fx.typeName("my.fi*le");
-        QCOMPARE(fx.w.ZipFileName->text(), QStringLiteral("myfile"));
-        QTest::keyClick(fx.w.ZipFileName, Qt::Key_Backspace);
-        QTest::keyClicks(fx.w.ZipFileName, "123");
-        QCOMPARE(fx.w.ZipFileName->text(), QStringLiteral("myfile12"));
-
+        fx.typeName(typed);
+        QCOMPARE(fx.w.ZipFileName->text(), name);
         fx.chooseDestination(fx.dest.path());
         QCOMPARE(gDestDir, QDir(fx.dest.path()).absolutePath());
         QCOMPARE(fx.w.DestDsp->text(), PathCaption(gDestDir));
-        fx.typeComment("Backup of the week");
+        fx.typeComment(comment);
         QVERIFY(!fx.w.Im[9]->isHidden());
         fx.pressOK();
 
-        QCOMPARE(fx.messages.texts(), QStringList{"myfile12.zip made."});
+        QCOMPARE(fx.messages.texts(), QStringList{name + ".zip made."});
         QCOMPARE(fx.messages.boxes[0].icon, MsgIcon::Information);
-        const QString zip = fx.archive("myfile12.zip");
+        const QString zip = fx.archive(name + ".zip");
         QVERIFY(ArchiveTests(zip));
         QCOMPARE(Members(zip), (QStringList{"a.txt", "c.TXT"}));
-        QCOMPARE(Comment(zip), QStringLiteral("Backup of the week"));
+        QCOMPARE(Comment(zip), comment);
         QCOMPARE(fx.w.mnuAddOnItem[0]->text(), RecentEntry(zip, kToday));
         QVERIFY(fx.w.mnuAddOnItem[0]->isVisible());
         QVERIFY(!QFileInfo::exists(fx.path(kTempList)));
         QVERIFY(!QFileInfo::exists(fx.path(kTempText)));
+        QVERIFY(!QFileInfo::exists(fx.path("gotcha")));
         // The panel starts afresh in the same mode.
         QCOMPARE(gMode, int(ModeArchive));
         QVERIFY(fx.w.ZipOpt->isChecked());
         QVERIFY(fx.w.ZipFileName->text().isEmpty() && fx.w.DestDsp->text().isEmpty());
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void existingArchive_data() {
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::addColumn<QStringList>("members");
+        QTest::addColumn<QString>("made");
+        QTest::newRow("add to it") << MsgAnswer::Yes << QStringList{"a.txt", "d.doc"} << "old.zip made.";
+        QTest::newRow("leave it") << MsgAnswer::No << QStringList{"d.doc"} << "";
+    }
+    void existingArchive() {
+        QFETCH(MsgAnswer, answer);
+        QFETCH(QStringList, members);
+        QFETCH(QString, made);
+        ArchivePanel fx;
+        QVERIFY(fx.ready);
+        const QString zip = fx.archive("old.zip");
+        QCOMPARE(Run("zip", {"-qj", zip, fx.dataPath("d.doc")}).code, 0);
+        fx.clickFile("a.txt");
+        fx.typeName("old");
+        fx.chooseDestination(fx.dest.path());
+        fx.typeComment("set in both cases");
+        fx.messages.answers.enqueue(answer);
+        fx.pressOK();
+
+        QStringList boxes{"Zipfile exists, add files?"};
+        if (!made.isEmpty())
+            boxes << made;
+        QCOMPARE(fx.messages.texts(), boxes);
+        QCOMPARE(fx.messages.boxes[0].icon, MsgIcon::Question);
+        QCOMPARE(fx.messages.boxes[0].buttons, MsgButtons::YesNo);
+        QCOMPARE(Members(zip), members);
+        QVERIFY(ArchiveTests(zip));
+        // The comment follows whatever became of the run.
+        QCOMPARE(Comment(zip), QStringLiteral("set in both cases"));
+        QCOMPARE(fx.w.mnuAddOnItem[0]->isVisible(), answer == MsgAnswer::Yes);
     }
 
     void wildCards_data() {
@@ -389,6 +435,7 @@ private slots:
 
         QCOMPARE(fx.messages.texts(), QStringList{"Archive Failure"});
         QCOMPARE(fx.messages.boxes[0].title, QStringLiteral("UNKNOWN ERROR"));
+        QCOMPARE(fx.w.mnuAddOnItem[0]->text(), RecentEntry(target + "/moved.zip", kToday));
         QFile a(fx.dataPath("a.txt"));
         QVERIFY(a.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll(), QByteArray("alpha\n"));
