@@ -159,7 +159,7 @@ struct ArchivePanel : GuiFixture {
     }
     // The wild-card box's text replaced, then a click into it.
     void chooseWildCards(const QString& spec) {
-        w.TxtWildCard->selectAll();
+        QTest::keyClick(w.TxtWildCard, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(w.TxtWildCard, spec);
         QTest::mouseClick(w.TxtWildCard, Qt::LeftButton);
     }
