@@ -53,6 +53,9 @@ void MainFrm::ConnectArchivePanel() {
     const QString name = QStringLiteral("Type desired name for zipfile");
     const QString comment = QStringLiteral("Enter comment to be attached to zipfile");
     hints->attach(Frame3, QString());
+    // The panel's labels without a hint of their own empty the line.
+    hints->attach(LblCaption[9], QString());
+    hints->attach(LblCaption[16], QString());
     hints->attach(ZipOpt, files);
     hints->attach(LblCaption[6], files);
     hints->attach(ArcDirSelOpt, destination);
@@ -75,7 +78,10 @@ bool MainFrm::ArchivePanelFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             return false;
         int code = -1;
-        if (key->key() == Qt::Key_Backspace)
+        // Delete types no character, though the keyboard reports DEL as its text.
+        if (key->key() == Qt::Key_Delete)
+            code = -1;
+        else if (key->key() == Qt::Key_Backspace)
             code = 8;
         else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             code = 13;
@@ -84,7 +90,9 @@ bool MainFrm::ArchivePanelFilter(QObject* watched, QEvent* event) {
         // Keys that type no character (Delete, the arrows) edit as usual.
         return code >= 0 && !ZipFileName_KeyPress(code);
     }
-    if (watched == TxtWildCard && event->type() == QEvent::MouseButtonRelease)
+    // The filter sees the mouse before the box does, also while the box is
+    // disabled, and a disabled box takes no clicks.
+    if (watched == TxtWildCard && event->type() == QEvent::MouseButtonRelease && TxtWildCard->isEnabled())
         TxtWildCard_Click();
     return false;
 }

@@ -5,6 +5,7 @@
 // the recording stand-in under the tools' names.
 
 #include "platform/SystemInfo.h"
+#include "tests/ToolCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,16 +21,9 @@ struct ToolFixture {
         program = dir.filePath("prog");
         QVERIFY(QDir().mkpath(program));
         SetProgramDirForTest(program);
-        const QString binDir = qEnvironmentVariable("MORDANE_BIN_DIR");
-        for (const char* name : {"pkzip", "pkunzip", "zip2exe"}) {
-            const QString from =
-                tools == Tools::Real ? binDir + "/" + name : QStringLiteral(RUNNER_STUB_PATH);
-            QVERIFY2(QFile::copy(from, toolPath(name)), qPrintable("cannot copy " + from));
-            QFile::setPermissions(toolPath(name), QFile::permissions(from));
-        }
-        // zip2exe writes its programs from the extractor beside it.
-        if (tools == Tools::Real)
-            QVERIFY(QFile::copy(binDir + "/sfxstub", toolPath("sfxstub")));
+        const QString error =
+            CopyTools(program, tools == Tools::Real ? QString() : QStringLiteral(RUNNER_STUB_PATH));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     ~ToolFixture() { SetProgramDirForTest(QString()); }
 
