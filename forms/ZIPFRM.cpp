@@ -383,33 +383,26 @@ void MainFrm::DirSel_Change() {
         LstView->clear();
         LstAlt->clear();
     }
-    switch (gMode) {
-    case ModeArchive:
-        if (ArcDirSelOpt->isChecked()) {
-            gDestDir = path;
-            DestDsp->setText(PathCaption(gDestDir));
-            Im[2]->show();
-        }
-        break;
-    case ModeUnarchive:
-        if (UnArcDestDirOpt->isChecked()) {
-            gDestDir = path;
-            UnArcDestDir->setText(PathCaption(gDestDir));
-            Im[4]->show();
-        }
-        break;
-    case ModeSelf:
-        if (SelfDestDirOpt->isChecked()) {
-            gDestDir = path;
-            SelfDestDir->setText(PathCaption(gDestDir));
-            Im[6]->show();
-        }
-        break;
-    case ModeComment:
+    // Each panel's destination option makes every new directory its destination.
+    struct Destination {
+        int mode;
+        QRadioButton* option;
+        QLabel* caption;
+        int mark;
+    };
+    const Destination destinations[] = {
+        {ModeArchive, ArcDirSelOpt, DestDsp, 2},
+        {ModeUnarchive, UnArcDestDirOpt, UnArcDestDir, 4},
+        {ModeSelf, SelfDestDirOpt, SelfDestDir, 6},
+    };
+    if (gMode == ModeComment)
         gDestDir = path;
-        break;
-    default:
-        break;
+    for (const Destination& d : destinations) {
+        if (gMode == d.mode && d.option->isChecked()) {
+            gDestDir = path;
+            d.caption->setText(PathCaption(gDestDir));
+            Im[d.mark]->show();
+        }
     }
 }
 

@@ -302,4 +302,39 @@ ExtractOutcome SafeExtractor::WriteFile(zip_file_t* member, const zip_stat_t& st
     return outcome;
 }
 
+int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched) {
+    enum { kOk = 0, kWarning = 1, kDataError = 2, kDiskFull = 50, kUnexpectedEnd = 51 };
+    // A later, milder outcome never hides an earlier, worse one.
+    auto rank = [](int code) { return code == kOk ? 0 : code == kWarning ? 1 : code == kDataError ? 2 : 3; };
+    int result = kOk;
+    auto note = [&](int code) {
+        if (rank(code) > rank(result))
+            result = code;
+    };
+    matched = false;
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (!name || (wanted && !wanted(name)))
+            continue;
+        matched = true;
+        switch (Extract(static_cast<zip_uint64_t>(i))) {
+        case ExtractOutcome::Extracted:
+            break;
+        case ExtractOutcome::Skipped:
+            note(kWarning);
+            break;
+        case ExtractOutcome::DataError:
+            note(kDataError);
+            break;
+        case ExtractOutcome::ReadError:
+            note(kUnexpectedEnd);
+            break;
+        case ExtractOutcome::DiskFull:
+            return kDiskFull;
+        }
+    }
+    return result;
+}
+
 } // namespace tools

@@ -4,6 +4,7 @@
 // temporary name and renamed into place only after its CRC has been checked.
 #include "CodeWord.h"
 
+#include <functional>
 #include <string>
 #include <zip.h>
 
@@ -26,6 +27,12 @@ public:
     // Opens the output directory, creating it (and its parents) when missing.
     bool OpenOutputDir(const std::string& path);
     ExtractOutcome Extract(zip_uint64_t index);
+
+    // Extracts every member whose stored name `wanted` accepts (every member when it
+    // is empty) and answers the extractor's exit code: 0; 1 a member skipped; 2 a
+    // damaged member; 51 the zipfile ends early; 50 the disk is full, which stops at
+    // once. `matched` tells whether any member was wanted.
+    int ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched);
 
 private:
     int OpenRelativeDir(const std::string& relative, bool create);

@@ -52,22 +52,6 @@ bool StartsLikeZipfile(const std::string& path) {
     return zipLike;
 }
 
-int Worse(int a, int b) {
-    auto rank = [](int code) {
-        switch (code) {
-        case kOk:
-            return 0;
-        case kWarning:
-            return 1;
-        case kDataError:
-            return 2;
-        default:
-            return 3;
-        }
-    };
-    return rank(b) > rank(a) ? b : a;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,42 +108,20 @@ int main(int argc, char** argv) {
         return kBadParameters;
     }
 
-    int result = kOk;
-    bool anyMatched = false;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (!name)
-            continue;
-        if (!filespecs.empty()) {
+    std::function<bool(const char*)> wanted;
+    if (!filespecs.empty()) {
+        wanted = [&](const char* name) {
             std::string bare = name;
             while (!bare.empty() && (bare.back() == '/' || bare.back() == '\\'))
                 bare.pop_back();
-            bool wanted = false;
             for (const std::string& filespec : filespecs)
-                wanted =
-                    wanted || tools::MemberMatches(filespec, name) || tools::MemberMatches(filespec, bare);
-            if (!wanted)
-                continue;
-        }
-        anyMatched = true;
-        switch (extractor.Extract(static_cast<zip_uint64_t>(i))) {
-        case tools::ExtractOutcome::Extracted:
-            break;
-        case tools::ExtractOutcome::Skipped:
-            result = Worse(result, kWarning);
-            break;
-        case tools::ExtractOutcome::DataError:
-            result = Worse(result, kDataError);
-            break;
-        case tools::ExtractOutcome::ReadError:
-            result = Worse(result, kUnexpectedEnd);
-            break;
-        case tools::ExtractOutcome::DiskFull:
-            zip_discard(archive);
-            return kDiskFull;
-        }
+                if (tools::MemberMatches(filespec, name) || tools::MemberMatches(filespec, bare))
+                    return true;
+            return false;
+        };
     }
+    bool anyMatched = false;
+    const int result = extractor.ExtractAll(wanted, anyMatched);
     zip_discard(archive);
     if (!anyMatched) {
         tools::ReportError("no member matches", filespecs.empty() ? zipPath : filespecs.front());

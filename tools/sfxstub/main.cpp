@@ -58,26 +58,8 @@ int main(int argc, char** argv) {
         zip_discard(archive);
         return kBadParameters;
     }
-    int result = kOk;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        switch (extractor.Extract(static_cast<zip_uint64_t>(i))) {
-        case tools::ExtractOutcome::Extracted:
-            break;
-        case tools::ExtractOutcome::Skipped:
-            result = result == kOk ? kWarning : result;
-            break;
-        case tools::ExtractOutcome::DataError:
-            result = kDataError;
-            break;
-        case tools::ExtractOutcome::ReadError:
-            result = kUnexpectedEnd;
-            break;
-        case tools::ExtractOutcome::DiskFull:
-            zip_discard(archive);
-            return kDiskFull;
-        }
-    }
+    bool matched = false;
+    const int result = extractor.ExtractAll(nullptr, matched);
     zip_discard(archive);
     return result;
 }
