@@ -7,6 +7,7 @@
 #include "ToolArgs.h"
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <sys/stat.h>
 #include <zip.h>

@@ -11,14 +11,10 @@
 
 namespace {
 
+// Codes of its own; extraction answers pkunzip's (0, 1, 2, 50, 51).
 enum Exit {
-    kOk = 0,
-    kWarning = 1,
-    kDataError = 2,
     kZipError = 3,
     kBadParameters = 10,
-    kDiskFull = 50,
-    kUnexpectedEnd = 51
 };
 
 int Usage() {
