@@ -1,5 +1,5 @@
 // The archive panel driven through the real window and the real tools: files
-// clicked or a wild-card spec, the name box, the destination, the comment, the
+// clicked or a wild-card pattern, the name box, the destination, the comment, the
 // options dialog and OK; the archives are read back with Info-ZIP and Python.
 
 #include "GuiFixture.h"
@@ -158,9 +158,9 @@ struct ArchivePanel : GuiFixture {
         TypeText(w.ZipFileName, text);
     }
     // The wild-card box's text replaced, then a click into it.
-    void chooseWildCards(const QString& spec) {
+    void chooseWildCards(const QString& pattern) {
         QTest::keyClick(w.TxtWildCard, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(w.TxtWildCard, spec);
+        QTest::keyClicks(w.TxtWildCard, pattern);
         QTest::mouseClick(w.TxtWildCard, Qt::LeftButton);
     }
     void chooseDestination(const QString& dir) {
@@ -297,7 +297,7 @@ private slots:
     }
 
     void wildCards_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("recurse");
         QTest::addColumn<QStringList>("members");
         QTest::newRow("*.txt with subdirectories")
@@ -308,13 +308,13 @@ private slots:
         QTest::newRow("*.* without") << "*.*" << false << QStringList{"a.txt", "c.TXT", "d.doc"};
     }
     void wildCards() {
-        QFETCH(QString, spec);
+        QFETCH(QString, pattern);
         QFETCH(bool, recurse);
         QFETCH(QStringList, members);
         ArchivePanel fx;
         QVERIFY(fx.ready);
-        fx.chooseWildCards(spec);
-        QCOMPARE(gFileSpec, fx.dataPath(spec));
+        fx.chooseWildCards(pattern);
+        QCOMPARE(gFileSpec, fx.dataPath(pattern));
         QCOMPARE(fx.w.SelArcFiles->text(), PathCaption(gFileSpec));
         QVERIFY(!fx.w.Im[0]->isHidden());
         fx.options([recurse](FrmOptions* d) {
@@ -532,15 +532,15 @@ private slots:
         QVERIFY(QDir().mkpath(path));
         QCOMPARE(fx.w.DirSel->setPath(path), PathError::None);
         fx.chooseWildCards("*.txt");
-        const QString spec = dir == "/" ? QStringLiteral("/*.txt") : path + "/*.txt";
-        QCOMPARE(gFileSpec, spec);
-        QCOMPARE(fx.w.SelArcFiles->text(), PathCaption(spec));
+        const QString pattern = dir == "/" ? QStringLiteral("/*.txt") : path + "/*.txt";
+        QCOMPARE(gFileSpec, pattern);
+        QCOMPARE(fx.w.SelArcFiles->text(), PathCaption(pattern));
         // Typing alone changes nothing; the next click takes the new text.
         QTest::keyClick(fx.w.TxtWildCard, Qt::Key_End);
         QTest::keyClicks(fx.w.TxtWildCard, "x");
-        QCOMPARE(gFileSpec, spec);
+        QCOMPARE(gFileSpec, pattern);
         QTest::mouseClick(fx.w.TxtWildCard, Qt::LeftButton);
-        QCOMPARE(gFileSpec, spec + "x");
+        QCOMPARE(gFileSpec, pattern + "x");
     }
 
     void nameBox_data() {
