@@ -17,7 +17,7 @@ seconds() { # runs the command, prints its wall time in seconds
     start=$(date +%s.%N)
     "$@" >/dev/null
     end=$(date +%s.%N)
-    echo "$end - $start" | bc -l
+    awk "BEGIN { print $end - $start }"
 }
 
 ours_zip=$(seconds "$bin/pkzip" -ex "$work/ours.zip" -rp "$work/tree/*.*")
@@ -27,7 +27,7 @@ theirs_unzip=$(seconds unzip -q "$work/theirs.zip" -d "$work/theirs.out")
 
 diff -r "$work/tree" "$work/ours.out" >/dev/null && echo "pkunzip output matches the tree" || echo "pkunzip output DIFFERS"
 printf '%-22s %9s %9s %8s\n' "" "ours (s)" "Info-ZIP" "ratio"
-printf '%-22s %9.2f %9.2f %8.2f\n' "compress (-ex / -9)" "$ours_zip" "$theirs_zip" "$(echo "$ours_zip / $theirs_zip" | bc -l)"
-printf '%-22s %9.2f %9.2f %8.2f\n' "extract" "$ours_unzip" "$theirs_unzip" "$(echo "$ours_unzip / $theirs_unzip" | bc -l)"
+printf '%-22s %9.2f %9.2f %8.2f\n' "compress (-ex / -9)" "$ours_zip" "$theirs_zip" "$(awk "BEGIN { print $ours_zip / $theirs_zip }")"
+printf '%-22s %9.2f %9.2f %8.2f\n' "extract" "$ours_unzip" "$theirs_unzip" "$(awk "BEGIN { print $ours_unzip / $theirs_unzip }")"
 printf '%-22s %9d %9d\n' "zipfile size (bytes)" "$(stat -c %s "$work/ours.zip")" "$(stat -c %s "$work/theirs.zip")"
 echo "ratio = ours / Info-ZIP; at most 1.00 meets the goal"
