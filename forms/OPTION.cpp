@@ -1,28 +1,17 @@
 #include "forms/OPTION.h"
 
+#include "modules/WinUtil.h"
+#include "platform/gui/HintLine.h"
 #include "platform/gui/Twips.h"
 #include "state/Globals.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 
-namespace {
-
-const char* const kHintProperty = "hint";
-
-QString WithoutTrailingBlanks(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.left(end);
-}
-
-} // namespace
+namespace {} // namespace
 
 FrmOptions::FrmOptions(QLabel* lblCue, QLabel* lblSpan, QWidget* parent)
     : QDialog(parent), lblCue(lblCue), lblSpan(lblSpan) {
@@ -32,6 +21,7 @@ FrmOptions::FrmOptions(QLabel* lblCue, QLabel* lblSpan, QWidget* parent)
 }
 
 void FrmOptions::BuildLayout() {
+    hints = new HintLine(lblCue, this);
     setObjectName(QStringLiteral("FrmOptions"));
     // No caption and no title bar: the dialog is left through Done.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint);
@@ -49,7 +39,7 @@ void FrmOptions::BuildLayout() {
     QPalette blue = Frame1->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     Frame1->setPalette(blue);
-    Frame1->setProperty(kHintProperty, QStringLiteral("Type desired encryption code word."));
+    hints->attach(Frame1, QStringLiteral("Type desired encryption code word."));
     Frame1->hide();
 
     TxtEncrypt = new QLineEdit(Frame1);
@@ -63,24 +53,23 @@ void FrmOptions::BuildLayout() {
     Check3 = new QCheckBox(QStringLiteral("Encrypt "), this);
     Check3->setObjectName(QStringLiteral("Check3"));
     Check3->setGeometry(TwipRect(360, 720, 2200, 355));
-    Check3->setProperty(kHintProperty, QStringLiteral("Use zip file encryption."));
+    hints->attach(Check3, QStringLiteral("Use zip file encryption."));
 
     Check4 = new QCheckBox(QStringLiteral("Move Files"), this);
     Check4->setObjectName(QStringLiteral("Check4"));
     Check4->setGeometry(TwipRect(360, 1200, 1815, 355));
-    Check4->setProperty(kHintProperty, QStringLiteral("Archive selected files, and then delete."));
+    hints->attach(Check4, QStringLiteral("Archive selected files, and then delete."));
 
     Check2 = new QCheckBox(QStringLiteral("Span Floppy Disks "), this);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setGeometry(TwipRect(360, 1680, 2200, 355));
-    Check2->setProperty(
-        kHintProperty,
-        QStringLiteral("Zipfile can be spanned on multiple floppy disks, no archive to fixed disk."));
+    hints->attach(
+        Check2, QStringLiteral("Zipfile can be spanned on multiple floppy disks, no archive to fixed disk."));
 
     Check1 = new QCheckBox(QStringLiteral("Exclude Subdirectories"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(TwipRect(360, 2160, 2500, 355));
-    Check1->setProperty(kHintProperty, QStringLiteral("Subdirectories, if present will not be archived."));
+    hints->attach(Check1, QStringLiteral("Subdirectories, if present will not be archived."));
 
     CmndDone = new QPushButton(QStringLiteral("&Done"), this);
     CmndDone->setObjectName(QStringLiteral("CmndDone"));
@@ -88,13 +77,11 @@ void FrmOptions::BuildLayout() {
     // Enter in the code box does not close the dialog; only Done does.
     CmndDone->setAutoDefault(false);
 
-    setProperty(kHintProperty, QStringLiteral("Select options, click DONE when finished."));
+    hints->attach(this, QStringLiteral("Select options, click DONE when finished."));
     for (QWidget* w :
          {static_cast<QWidget*>(this), static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Check1),
           static_cast<QWidget*>(Check2), static_cast<QWidget*>(Check3), static_cast<QWidget*>(Check4)}) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-        w->setAccessibleDescription(w->property(kHintProperty).toString());
+        w->setAccessibleDescription(w->property(HintLine::kTag).toString());
     }
 
     setTabOrder(CmndDone, Check1);
@@ -138,7 +125,7 @@ void FrmOptions::CmndDone_Click() {
     if (lblSpan)
         lblSpan->setVisible(gSpan);
     if (Check3->isChecked())
-        gPassSwitch = QStringLiteral("-s") + WithoutTrailingBlanks(TxtEncrypt->text()) + QLatin1Char(' ');
+        gPassSwitch = QStringLiteral("-s") + TrimTrailingBlanks(TxtEncrypt->text()) + QLatin1Char(' ');
     else
         gPassSwitch.clear();
     gMoveSwitch = Check4->isChecked() ? QStringLiteral("-m ") : QString();
@@ -147,17 +134,4 @@ void FrmOptions::CmndDone_Click() {
 
 void FrmOptions::Unload() {
     reject();
-}
-
-bool FrmOptions::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove && lblCue) {
-        // A move that a control ignores travels on to its parent; only the widget
-        // actually under the mouse names the hint (the code box has none).
-        auto* widget = qobject_cast<QWidget*>(watched);
-        const auto* move = static_cast<QMouseEvent*>(event);
-        const QString hint = watched->property(kHintProperty).toString();
-        if (widget && !widget->childAt(move->position().toPoint()) && !hint.isEmpty())
-            lblCue->setText(hint);
-    }
-    return QDialog::eventFilter(watched, event);
 }

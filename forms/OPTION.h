@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class HintLine;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -37,13 +38,11 @@ public:
     // own size or state changes: the switches and "Span Enabled" stay as they were.
     void Unload();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void BuildLayout();
     void Form_Load();
 
     QLabel* lblCue;
     QLabel* lblSpan;
+    HintLine* hints = nullptr;
 };

@@ -24,17 +24,6 @@ const QString kCheckPath = QStringLiteral("CHECK PATH");
 const QString kUnknownError = QStringLiteral("UNKNOWN ERROR");
 constexpr int kNormalWindow = 1;
 
-// Blanks removed at both ends (only blanks: other white space is part of a name).
-QString TrimBlanks(const QString& s) {
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && s[to - 1] == QLatin1Char(' '))
-        --to;
-    return s.mid(from, to - from);
-}
-
 // All characters but the last three, then "exe".
 QString WithExeEnding(const QString& name) {
     return name.left(qMax<qsizetype>(0, name.size() - 3)) + "exe";

@@ -3,6 +3,8 @@
 
 #include "modules/ArchiveTools.h"
 
+#include "modules/WinUtil.h"
+
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "state/Globals.h"
@@ -37,15 +39,6 @@ QString DropLeadingBlanks(QStringView text) {
     while (i < text.size() && text[i] == QLatin1Char(' '))
         ++i;
     return text.mid(i).toString();
-}
-
-QString TrimBlanks(const QString& text) {
-    qsizetype first = 0, last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
 }
 
 // Control characters other than TAB (CR and LF are already cut off) mean the

@@ -131,3 +131,18 @@ void UnregisterCtl3d() {
         return;
     library->Ctl3dUnregister(GetModuleHandle());
 }
+
+QString TrimTrailingBlanks(const QString& text) {
+    qsizetype last = text.size();
+    while (last > 0 && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.left(last);
+}
+
+QString TrimBlanks(const QString& text) {
+    const QString tail = TrimTrailingBlanks(text);
+    qsizetype first = 0;
+    while (first < tail.size() && tail[first] == QLatin1Char(' '))
+        ++first;
+    return tail.mid(first);
+}

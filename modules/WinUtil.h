@@ -22,6 +22,11 @@ QString ShortenPath(const QString& path, int maxLength);
 // trailing separator.
 QString GetSystemDir();
 
+// Blanks (only blanks: other white space is part of a name) removed at both
+// ends, or at the end only.
+QString TrimBlanks(const QString& text);
+QString TrimTrailingBlanks(const QString& text);
+
 // True when the platform version word reports minor version 95.
 bool IsWindows95();
 

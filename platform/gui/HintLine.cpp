@@ -10,13 +10,13 @@
 HintLine::HintLine(QLabel* cueLabel, QObject* parent) : QObject(parent), cue(cueLabel) {}
 
 void HintLine::attach(QWidget* widget, const QString& text) {
-    widget->setProperty("tag", text);
+    widget->setProperty(kTag, text);
     widget->setMouseTracking(true);
     widget->installEventFilter(this);
     // List boxes and text areas receive the mouse on their viewport.
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
         area->viewport()->setMouseTracking(true);
-        area->viewport()->setProperty("tag", text);
+        area->viewport()->setProperty(kTag, text);
         area->viewport()->installEventFilter(this);
     }
 }
@@ -27,7 +27,7 @@ bool HintLine::eventFilter(QObject* watched, QEvent* event) {
         // actually under the mouse names the hint.
         auto* widget = qobject_cast<QWidget*>(watched);
         const auto* move = static_cast<QMouseEvent*>(event);
-        const QVariant tag = watched->property("tag");
+        const QVariant tag = watched->property(kTag);
         if (widget && tag.isValid() && !widget->childAt(move->position().toPoint()))
             cue->setText(tag.toString());
     }

@@ -13,6 +13,8 @@ class QWidget;
 class HintLine : public QObject {
     Q_OBJECT
 public:
+    static constexpr const char* kTag = "tag";
+
     explicit HintLine(QLabel* cue, QObject* parent = nullptr);
     // Gives widget the hint text (possibly empty, which then empties the line).
     void attach(QWidget* widget, const QString& text);
