@@ -206,14 +206,20 @@ void MainFrm::ResetPanels() {
     FileSelArc->refresh();
 }
 
-void MainFrm::DBArchive_Click() {
+bool MainFrm::EnterMode(int mode, const QString& caption) {
     if (ToolBusy())
-        return;
-    gMode = ModeArchive;
+        return false;
+    gMode = mode;
     ResetPanels();
-    setWindowTitle(QStringLiteral("ARCHIVING"));
+    setWindowTitle(caption);
     Frame1->hide();
     Frame2->show();
+    return true;
+}
+
+void MainFrm::DBArchive_Click() {
+    if (!EnterMode(ModeArchive, QStringLiteral("ARCHIVING")))
+        return;
     Frame3->show();
     LblCaption[4]->setText(QStringLiteral("Wild Cards"));
     FileSelArc->setPattern(QStringLiteral("*.*"));
@@ -231,13 +237,8 @@ void MainFrm::DBArchive_Click() {
 }
 
 void MainFrm::DBUnarchive_Click() {
-    if (ToolBusy())
+    if (!EnterMode(ModeUnarchive, QStringLiteral("UNARCHIVING")))
         return;
-    gMode = ModeUnarchive;
-    ResetPanels();
-    setWindowTitle(QStringLiteral("UNARCHIVING"));
-    Frame1->hide();
-    Frame2->show();
     Frame4->show();
     LblCaption[4]->setText(QStringLiteral("File Contents"));
     LstView->show();
@@ -259,13 +260,8 @@ void MainFrm::DBUnarchive_Click() {
 }
 
 void MainFrm::DBSelf_Click() {
-    if (ToolBusy())
+    if (!EnterMode(ModeSelf, QStringLiteral("MAKING SELF EXTRACTOR")))
         return;
-    gMode = ModeSelf;
-    ResetPanels();
-    setWindowTitle(QStringLiteral("MAKING SELF EXTRACTOR"));
-    Frame1->hide();
-    Frame2->show();
     Frame5->show();
     LblCaption[4]->hide();
     FileSel->setPattern(QStringLiteral("*.zip"));
@@ -282,13 +278,8 @@ void MainFrm::DBSelf_Click() {
 }
 
 void MainFrm::DBComment_Click() {
-    if (ToolBusy())
+    if (!EnterMode(ModeComment, QStringLiteral("COMMENT EDITOR")))
         return;
-    gMode = ModeComment;
-    ResetPanels();
-    setWindowTitle(QStringLiteral("COMMENT EDITOR"));
-    Frame1->hide();
-    Frame2->show();
     Frame5->hide();
     Frame6->show();
     LblCaption[4]->hide();

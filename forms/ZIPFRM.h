@@ -159,6 +159,9 @@ protected:
 private:
     void BuildLayout(); // ZIPFRM_Layout.cpp
     void ConnectHandlers();
+    // The opening steps of every job button: the mode, a reset, the caption, the
+    // file area in place of the title panel. False while a tool runs.
+    bool EnterMode(int mode, const QString& caption);
     void ConnectArchivePanel();                               // ZIPFRM_Archive.cpp
     bool ArchivePanelFilter(QObject* watched, QEvent* event); // true: the event is eaten
     void Form_Resize();
