@@ -20,7 +20,7 @@ zip_int64_t Fail(FileSourceState& state, int zipCode) {
 }
 
 bool Deflated(const FileSourceState& state) {
-    return state.deflater && !state.deflater->Wait(state.job).streamed;
+    return state.deflater != nullptr;
 }
 
 zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command) {
@@ -28,12 +28,7 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
     switch (command) {
     case ZIP_SOURCE_OPEN: {
         if (Deflated(state)) {
-            DeflateJob& job = state.deflater->Wait(state.job);
-            if (job.failed) {
-                errno = job.failErrno;
-                return Fail(state, ZIP_ER_READ);
-            }
-            state.position = 0;
+            state.bytesRead = 0;
             return 0;
         }
         state.fd = open(state.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -49,11 +44,13 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
     }
     case ZIP_SOURCE_READ: {
         if (Deflated(state)) {
-            const DeflateJob& job = state.deflater->Wait(state.job);
-            const size_t count = std::min<size_t>(length, job.compressed.size() - state.position);
-            std::memcpy(data, job.compressed.data() + state.position, count);
-            state.position += count;
-            return static_cast<zip_int64_t>(count);
+            int error = 0;
+            const ssize_t count = state.deflater->Read(state.job, data, length, error);
+            if (count < 0) {
+                errno = error;
+                return Fail(state, ZIP_ER_READ);
+            }
+            return count;
         }
         ssize_t got;
         do {
@@ -65,10 +62,8 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
         return got;
     }
     case ZIP_SOURCE_CLOSE:
-        if (Deflated(state)) {
-            state.bytesRead = state.deflater->Wait(state.job).size;
-            state.deflater->Release(state.job);
-        }
+        if (Deflated(state))
+            state.bytesRead = state.deflater->Size(state.job);
         if (state.fd >= 0)
             close(state.fd);
         state.fd = -1;
@@ -81,19 +76,16 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
         st->mtime = state.info.st_mtime;
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         if (Deflated(state)) {
-            const DeflateJob& job = state.deflater->Wait(state.job);
-            if (job.failed) {
-                errno = job.failErrno;
-                return Fail(state, ZIP_ER_READ);
-            }
-            // already deflated: libzip copies the data as it is
-            st->size = job.size;
-            st->comp_size = job.compressed.size();
-            st->crc = job.crc;
+            // deflated by the deflater: libzip copies the data as it is, and takes the CRC and
+            // the length from the last stat, after the data has been read
             st->comp_method = ZIP_CM_DEFLATE;
             st->encryption_method = ZIP_EM_NONE;
-            st->valid |=
-                ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+            st->valid |= ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+            if (state.completed) {
+                st->size = state.deflater->Size(state.job);
+                st->crc = state.deflater->Crc(state.job);
+                st->valid |= ZIP_STAT_CRC;
+            }
         }
         return sizeof(*st);
     }

@@ -17,10 +17,9 @@ struct FileSourceState {
     bool failed = false;
     int failErrno = 0;
     zip_error_t error{};
-    // Deflated ahead by the deflater unless its job is left to libzip.
+    // Deflated by the deflater when set, else by libzip.
     ParallelDeflater* deflater = nullptr;
     size_t job = 0;
-    size_t position = 0;
     int level = 6;
 };
 
