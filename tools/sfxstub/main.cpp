@@ -3,7 +3,9 @@
 // pkunzip's safety rules, and asks for the code word when a member is encrypted.
 #include "CodeWord.h"
 #include "Console.h"
+#include "Handles.h"
 #include "SafeExtractor.h"
+#include "UnzipExit.h"
 
 #include <iostream>
 #include <string>
@@ -11,11 +13,7 @@
 
 namespace {
 
-// Codes of its own; extraction answers pkunzip's (0, 1, 2, 50, 51).
-enum Exit {
-    kZipError = 3,
-    kBadParameters = 10,
-};
+using namespace tools::unzip_exit;
 
 int Usage() {
     std::cerr << "Usage: program [-d directory] [-o]\n"
@@ -43,19 +41,16 @@ int main(int argc, char** argv) {
     }
 
     int openError = 0;
-    zip_t* archive = zip_open("/proc/self/exe", ZIP_RDONLY, &openError);
+    tools::ZipPtr archive(zip_open("/proc/self/exe", ZIP_RDONLY, &openError));
     if (!archive) {
         tools::ReportError("the files this program carries can't be read; it is damaged");
         return kZipError;
     }
-    tools::SafeExtractor extractor(archive, codeWord, options);
+    tools::SafeExtractor extractor(archive.get(), codeWord, options);
     if (!extractor.OpenOutputDir(outDir)) {
         tools::ReportError("can't create the output directory", outDir);
-        zip_discard(archive);
         return kBadParameters;
     }
     bool matched = false;
-    const int result = extractor.ExtractAll(nullptr, matched);
-    zip_discard(archive);
-    return result;
+    return extractor.ExtractAll(nullptr, matched);
 }
