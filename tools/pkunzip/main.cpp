@@ -4,6 +4,7 @@
 #include "Handles.h"
 #include "ListFile.h"
 #include "MemberName.h"
+#include "MemberRanges.h"
 #include "SafeExtractor.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
@@ -88,6 +89,11 @@ int main(int argc, char** argv) {
                            zipPath);
         zip_error_fini(&error);
         return cut ? kUnexpectedEnd : kZipError;
+    }
+
+    if (const tools::RangeCheck ranges = tools::CheckMemberRanges(zipPath); !ranges.good) {
+        tools::ReportError("zipfile refused, " + ranges.problem, zipPath);
+        return kZipError;
     }
 
     tools::ExtractOptions options;

@@ -4,6 +4,7 @@
 #include "CodeWord.h"
 #include "Console.h"
 #include "Handles.h"
+#include "MemberRanges.h"
 #include "SafeExtractor.h"
 #include "UnzipExit.h"
 
@@ -14,6 +15,8 @@
 namespace {
 
 using namespace tools::unzip_exit;
+
+constexpr const char* kSelf = "/proc/self/exe";
 
 int Usage() {
     std::cerr << "Usage: program [-d directory] [-o]\n"
@@ -41,9 +44,13 @@ int main(int argc, char** argv) {
     }
 
     int openError = 0;
-    tools::ZipPtr archive(zip_open("/proc/self/exe", ZIP_RDONLY, &openError));
+    tools::ZipPtr archive(zip_open(kSelf, ZIP_RDONLY, &openError));
     if (!archive) {
         tools::ReportError("the files this program carries can't be read; it is damaged");
+        return kZipError;
+    }
+    if (const tools::RangeCheck ranges = tools::CheckMemberRanges(kSelf); !ranges.good) {
+        tools::ReportError("the files this program carries are refused, " + ranges.problem);
         return kZipError;
     }
     tools::SafeExtractor extractor(archive.get(), codeWord, options);
