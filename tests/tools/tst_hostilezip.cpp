@@ -76,7 +76,22 @@ void TestHostileZip::bombsRefused_data() {
                                  "b['off']=len(z.body)-len(inner.body)\n"
                                  "z.central(b)\n"
                                  "z.save(sys.argv[1])\n";
+    const QString pastDeclared = "z=Zip()\n"
+                                 "z.add(b'big', deflate(b'\\0'*(64<<20)), plain=b'', size=1000, crc=0)\n"
+                                 "z.save(sys.argv[1])\n";
+    const QString beyondVolume = "z=Zip()\n"
+                                 "z.add(b'huge', deflate(bytes(range(256))*400), size=1<<50, zip64=True)\n"
+                                 "z.save(sys.argv[1])\n";
+    const QString impossibleRatio = "z=Zip()\n"
+                                    "z.add(b'dense', deflate(b'\\0'*1000), size=100<<20)\n"
+                                    "z.save(sys.argv[1])\n";
     for (const QString& runner : {QString("pkunzip"), QString("self-extractor")}) {
+        QTest::addRow("%s: inflates past its declared size", qPrintable(runner))
+            << runner << pastDeclared << 2 << QByteArray("more data than its declared size");
+        QTest::addRow("%s: declared size beyond the free space", qPrintable(runner))
+            << runner << beyondVolume << 50 << QByteArray("disk full");
+        QTest::addRow("%s: ratio no compressor reaches", qPrintable(runner))
+            << runner << impossibleRatio << 2 << QByteArray("impossible");
         QTest::addRow("%s: entries share one stream", qPrintable(runner))
             << runner << sharedStream << 3 << QByteArray("overlap");
         QTest::addRow("%s: data covers the next header", qPrintable(runner))

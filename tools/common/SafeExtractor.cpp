@@ -1,6 +1,7 @@
 #include "SafeExtractor.h"
 
 #include "Console.h"
+#include "MemberLimits.h"
 #include "MemberName.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
@@ -27,20 +28,6 @@ bool MakeDirs(const std::string& path) {
     if (!parent.empty() && parent != "/" && !MakeDirs(parent))
         return false;
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t done = write(fd, data, size);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += done;
-        size -= static_cast<size_t>(done);
-    }
-    return true;
 }
 
 } // namespace
@@ -116,6 +103,17 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     }
     if (safe->empty())
         return skip("unsafe name, it would land outside the output directory");
+
+    switch (CheckDeclaredSize(st, outFd_.Get())) {
+    case DeclaredSize::Fits:
+        break;
+    case DeclaredSize::BeyondFreeSpace:
+        ReportError("disk full, the member needs more than the free space", stored);
+        return ExtractOutcome::DiskFull;
+    case DeclaredSize::Impossible:
+        ReportError("declared size impossible for its compressed size, a zip bomb", stored);
+        return ExtractOutcome::DataError;
+    }
 
     // The code word is checked before anything is made for the member, directories included.
     ExtractOutcome failure = ExtractOutcome::Skipped;
@@ -220,7 +218,7 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
 
     std::vector<char> buffer(1 << 18);
     uLong crc = crc32(0L, Z_NULL, 0);
-    zip_uint64_t total = 0;
+    BoundedWriter out(fd.Get(), (st.valid & ZIP_STAT_SIZE) ? st.size : UINT64_MAX);
     ExtractOutcome outcome = ExtractOutcome::Extracted;
     std::string problem;
     for (;;) {
@@ -242,17 +240,22 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
         if (got == 0)
             break;
         crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got));
-        total += static_cast<zip_uint64_t>(got);
-        if (!WriteAll(fd.Get(), buffer.data(), static_cast<size_t>(got))) {
-            outcome =
-                (errno == ENOSPC || errno == EDQUOT) ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
+        const BoundedWriter::Result written = out.Write(buffer.data(), static_cast<size_t>(got));
+        if (written == BoundedWriter::Result::PastDeclared) {
+            outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
+            problem = encrypted ? "wrong code word" : "more data than its declared size, a zip bomb";
+            break;
+        }
+        if (written != BoundedWriter::Result::Written) {
+            outcome = written == BoundedWriter::Result::DiskFull ? ExtractOutcome::DiskFull
+                                                                 : ExtractOutcome::DataError;
             problem = outcome == ExtractOutcome::DiskFull ? "disk full" : "write error";
             break;
         }
     }
     member.reset();
-    if (outcome == ExtractOutcome::Extracted &&
-        (((st.valid & ZIP_STAT_CRC) && crc != st.crc) || ((st.valid & ZIP_STAT_SIZE) && total != st.size))) {
+    if (outcome == ExtractOutcome::Extracted && (((st.valid & ZIP_STAT_CRC) && crc != st.crc) ||
+                                                 ((st.valid & ZIP_STAT_SIZE) && out.Total() != st.size))) {
         outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
         problem = encrypted ? "wrong code word" : "CRC error";
     }
