@@ -48,6 +48,8 @@ private slots:
     void initTestCase();
     void bombsRefused_data();
     void bombsRefused();
+    void failedMemberLeavesNothing_data();
+    void failedMemberLeavesNothing();
     void streamedArchivesPass_data();
     void streamedArchivesPass();
 };
@@ -113,6 +115,66 @@ void TestHostileZip::bombsRefused() {
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), run.err.constData());
     QCOMPARE(FilesBelow(tree.Path("out")), QStringList());
+}
+
+// A member whose data can't be verified leaves nothing, not even the directories made for it; what
+// other members put there stays.
+void TestHostileZip::failedMemberLeavesNothing_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("wrong code word that passes the header check")
+        << "codeword" << QStringList{"sub", "sub/b.txt"} << 1;
+    QTest::newRow("CRC error") << "crc" << QStringList{"sub", "sub/b.txt"} << 2;
+}
+
+void TestHostileZip::failedMemberLeavesNothing() {
+    QFETCH(QString, damage);
+    QFETCH(QStringList, left);
+    QFETCH(int, exitCode);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    QStringList args{zip, "-d", "-s", tree.Path("out")};
+    QProcessEnvironment env;
+    if (damage == "codeword") {
+        // sub/b.txt plainly, sub/deep/a.txt encrypted
+        QCOMPARE(Run(Tool("pkzip"), {zip, "-P", "sub/b.txt"}, tree.Path("data")).exitCode, 0);
+        const QString code = NewCodeWord();
+        QCOMPARE(
+            Run(Tool("pkzip"), {zip, "-P", "-s", "sub/deep/a.txt"}, tree.Path("data"), {}, WithCodeWord(code))
+                .exitCode,
+            0);
+        // About one word in 128 passes the one-byte check and fails only later.
+        const RunResult found = Python("import sys,zipfile\n"
+                                       "z=zipfile.ZipFile(sys.argv[1])\n"
+                                       "for i in range(100000):\n"
+                                       "    w=('wrong%d' % i).encode()\n"
+                                       "    try:\n"
+                                       "        z.open('sub/deep/a.txt', pwd=w).read()\n"
+                                       "    except RuntimeError:\n"
+                                       "        continue\n"
+                                       "    except Exception:\n"
+                                       "        pass\n"
+                                       "    print(w.decode()); break\n",
+                                       {zip});
+        QVERIFY(found.out.startsWith("wrong"));
+        env = WithCodeWord(QString::fromUtf8(found.out.trimmed()));
+    } else {
+        QCOMPARE(Python("import sys,zipfile\n"
+                        "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                        "z.writestr('sub/b.txt','fine')\n"
+                        "z.writestr('sub/deep/a.txt',b'0123456789'*100)\n"
+                        "z.close()\n"
+                        "b=bytearray(open(sys.argv[1],'rb').read())\n"
+                        "b[b.index(b'0123456789')+5]^=0x55\n"
+                        "open(sys.argv[1],'wb').write(b)\n",
+                        {zip})
+                     .exitCode,
+                 0);
+    }
+    const RunResult run = Run(Tool("pkunzip"), args, tree.Root(), {}, env);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(FilesBelow(tree.Path("out")), left);
 }
 
 // Writers that cannot seek put a data descriptor after each member: it belongs to the member.

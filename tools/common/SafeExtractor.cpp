@@ -43,7 +43,7 @@ bool SafeExtractor::OpenOutputDir(const std::string& path) {
     return outFd_.Valid();
 }
 
-UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, bool create) {
+UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, MadeDirs* made) {
     UniqueFd current(fcntl(outFd_.Get(), F_DUPFD_CLOEXEC, 0));
     size_t start = 0;
     while (current.Valid() && start < relative.size()) {
@@ -53,8 +53,10 @@ UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, bool create
         const std::string part = relative.substr(start, end - start);
         const int at = current.Get();
         UniqueFd next(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.Valid() && errno == ENOENT && create && mkdirat(at, part.c_str(), 0755) == 0)
+        if (!next.Valid() && errno == ENOENT && made && mkdirat(at, part.c_str(), 0755) == 0) {
+            made->Add(relative.substr(0, end));
             next.Reset(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
         current = std::move(next);
         start = end + 1;
     }
@@ -97,8 +99,10 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     if (isDir) {
         if (!options_.restoreDirs || safe->empty())
             return ExtractOutcome::Extracted;
-        if (!OpenRelativeDir(*safe, true).Valid())
+        MadeDirs made(outFd_.Get());
+        if (!OpenRelativeDir(*safe, &made).Valid())
             return skip("a link or a file is in the way");
+        made.Keep();
         return ExtractOutcome::Extracted;
     }
     if (safe->empty())
@@ -122,9 +126,10 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         return failure;
 
     std::string relative = options_.restoreDirs ? *safe : SplitPath(*safe).second;
+    MadeDirs made(outFd_.Get());
     for (;;) {
         auto [dirPart, leaf] = SplitPath(relative);
-        const UniqueFd dir = OpenRelativeDir(dirPart, true);
+        const UniqueFd dir = OpenRelativeDir(dirPart, &made);
         if (!dir.Valid())
             return skip("a link or a file is in the way");
         struct stat existing {};
@@ -154,7 +159,10 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                 }
             }
         }
-        return WriteFile(std::move(member), st, mode, dir.Get(), leaf, relative);
+        const ExtractOutcome outcome = WriteFile(std::move(member), st, mode, dir.Get(), leaf, relative);
+        if (outcome == ExtractOutcome::Extracted)
+            made.Keep();
+        return outcome;
     }
 }
 

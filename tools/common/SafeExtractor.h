@@ -4,6 +4,7 @@
 // temporary name and renamed into place only after its CRC has been checked.
 #include "CodeWord.h"
 #include "Handles.h"
+#include "MadeDirs.h"
 
 #include <functional>
 #include <string>
@@ -35,7 +36,9 @@ public:
     int ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched);
 
 private:
-    UniqueFd OpenRelativeDir(const std::string& relative, bool create);
+    // Enters `relative` below the output directory without following links; with `made`, missing
+    // directories are created and recorded there.
+    UniqueFd OpenRelativeDir(const std::string& relative, MadeDirs* made);
     // nullptr with `failure` set when the member is skipped or unreadable.
     ZipFilePtr OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure);
     ExtractOutcome WriteFile(ZipFilePtr member, const zip_stat_t& st, unsigned mode, int dirFd,
