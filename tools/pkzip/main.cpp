@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -109,12 +108,12 @@ std::optional<int> ParseRequest(const std::vector<std::string>& words, Request& 
 
     if (request.setComment) {
         std::cout << "Enter the zipfile comment, end with ^Z or end of input:" << std::endl;
-        std::string raw((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-        request.comment = tools::CommentFromInput(raw);
-        if (request.comment.size() > tools::kMaxCommentLength) {
+        const std::optional<std::string> comment = tools::ReadComment(std::cin);
+        if (!comment) {
             tools::ReportError("comment longer than 65,535 bytes");
             return kBadParameters;
         }
+        request.comment = *comment;
     }
     return std::nullopt;
 }
