@@ -1,6 +1,7 @@
 #include "ParallelDeflater.h"
 
 #include "DeflateJoin.h"
+#include "Handles.h"
 #include "Processors.h"
 
 #include <algorithm>
@@ -155,12 +156,10 @@ void ParallelDeflater::Deflate(Worker& worker, size_t fileIndex, uint64_t block,
     const File& file = files_[fileIndex];
     const uint64_t offset = block * kBlockSize;
     const size_t want = static_cast<size_t>(std::min<uint64_t>(kBlockSize, file.plannedSize - offset));
-    const int fd = open(file.path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    tools::UniqueFd fd(open(file.path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.error = fd < 0 ? errno : EINVAL;
-        if (fd >= 0)
-            close(fd);
+    if (!fd.Valid() || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.error = !fd.Valid() ? errno : EINVAL;
         result.final = true;
         return;
     }
@@ -170,20 +169,19 @@ void ParallelDeflater::Deflate(Worker& worker, size_t fileIndex, uint64_t block,
     uint8_t* input = worker.Input(capacity);
     size_t have = 0;
     while (have < capacity) {
-        const ssize_t got = pread(fd, input + have, capacity - have, static_cast<off_t>(offset + have));
+        const ssize_t got = pread(fd.Get(), input + have, capacity - have, static_cast<off_t>(offset + have));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             result.error = errno;
             result.final = true;
-            close(fd);
             return;
         }
         if (got == 0)
             break; // the file shrank: what there is ends it
         have += static_cast<size_t>(got);
     }
-    close(fd);
+    fd.Reset();
     result.length = static_cast<uint32_t>(have);
     result.final = have < capacity || block + 1 == file.blocks;
     result.crc = static_cast<uint32_t>(libdeflate_crc32(0, input, have));
