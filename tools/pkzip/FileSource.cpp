@@ -15,7 +15,7 @@ zip_int64_t Fail(FileSourceState& state, int zipCode) {
     state.failed = true;
     state.failErrno = errno;
     zip_error_set(&state.error, zipCode, errno);
-    tools::ReportError(std::string("can't read (") + strerror(state.failErrno) + ")", state.path);
+    tools::ReportError(std::string("can't read (") + strerror(state.failErrno) + ")", *state.path);
     return -1;
 }
 
@@ -31,7 +31,7 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
             state.bytesRead = 0;
             return 0;
         }
-        state.fd.Reset(open(state.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        state.fd.Reset(open(state.path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (!state.fd.Valid())
             return Fail(state, ZIP_ER_OPEN);
         struct stat now {};
@@ -50,6 +50,7 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
                 errno = error;
                 return Fail(state, ZIP_ER_READ);
             }
+            state.deflatedBytes += static_cast<zip_uint64_t>(count);
             return count;
         }
         ssize_t got;
@@ -70,8 +71,8 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->size = static_cast<zip_uint64_t>(state.info.st_size);
-        st->mtime = state.info.st_mtime;
+        st->size = state.size;
+        st->mtime = state.mtime;
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         if (Deflated(state)) {
             // deflated by the deflater: libzip copies the data as it is, and takes the CRC and

@@ -5,6 +5,7 @@
 #include "Processors.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,11 +17,15 @@
 
 namespace {
 
-// libdeflate's levels 10 to 12 search for the best parse; 10 gains most of what 12 gains at
-// nearly twice 12's speed.
-int LibdeflateLevel(int level) {
+// Maximal compression is libdeflate's level 10, which searches for the best parse: most of what
+// its levels 11 and 12 gain at nearly twice their speed. That search clears about 2 MB of tables
+// for every call, so a file that fits in kSmallInput is deflated with level 9's hash chains, which
+// give it nearly as much at a fifth of the cost.
+constexpr size_t kSmallInput = 64u << 10;
+
+int LibdeflateLevel(int level, size_t input) {
     if (level >= 9)
-        return 10;
+        return input <= kSmallInput ? 9 : 10;
     return std::clamp(level, 1, 9);
 }
 
@@ -30,13 +35,24 @@ constexpr uint8_t kFinalEmptyBlock[] = {0x01, 0x00, 0x00, 0xff, 0xff};
 } // namespace
 
 struct ParallelDeflater::Worker {
-    explicit Worker(int level) : compressor(libdeflate_alloc_compressor(LibdeflateLevel(level))) {}
+    explicit Worker(int pkzipLevel) : level(pkzipLevel) {}
     ~Worker() {
-        if (compressor)
-            libdeflate_free_compressor(compressor);
+        for (libdeflate_compressor* compressor : compressors) {
+            if (compressor)
+                libdeflate_free_compressor(compressor);
+        }
     }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
+
+    // made when first needed: a worker that sees only small files never holds the large one
+    libdeflate_compressor* Compressor(size_t input) {
+        const int wanted = LibdeflateLevel(level, input);
+        libdeflate_compressor*& compressor = compressors[static_cast<size_t>(wanted)];
+        if (!compressor)
+            compressor = libdeflate_alloc_compressor(wanted);
+        return compressor;
+    }
 
     uint8_t* Input(size_t size) {
         if (size > inputCapacity) {
@@ -53,7 +69,8 @@ struct ParallelDeflater::Worker {
         return output.get();
     }
 
-    libdeflate_compressor* compressor;
+    int level;
+    std::array<libdeflate_compressor*, 13> compressors{};
     std::unique_ptr<uint8_t[]> input;
     size_t inputCapacity = 0;
     std::unique_ptr<uint8_t[]> output;
@@ -188,10 +205,11 @@ void ParallelDeflater::Deflate(Worker& worker, size_t fileIndex, uint64_t block,
 
     size_t deflated = 0;
     uint8_t* output = nullptr;
-    if (worker.compressor) {
-        const size_t bound = libdeflate_deflate_compress_bound(worker.compressor, have);
+    // the whole file's size decides, so that all its blocks are deflated alike
+    if (libdeflate_compressor* compressor = worker.Compressor(std::max<uint64_t>(file.plannedSize, have))) {
+        const size_t bound = libdeflate_deflate_compress_bound(compressor, have);
         output = worker.Output(bound);
-        deflated = libdeflate_deflate_compress(worker.compressor, input, have, output, bound);
+        deflated = libdeflate_deflate_compress(compressor, input, have, output, bound);
     }
     if (deflated > 0) {
         result.data.reserve(deflated + 8);

@@ -16,10 +16,11 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
+#include <unordered_map>
 #include <zip.h>
 
 namespace {
@@ -51,8 +52,8 @@ struct AddedFiles {
     std::vector<std::unique_ptr<FileSourceState>> sources;
     std::vector<std::pair<zip_uint64_t, FileSourceState*>> toDeflate;
     std::vector<StoredFile> stored;
-    std::vector<std::string> names;
-    int result = kOk; // kBadSpec when a file was skipped
+    std::vector<const std::string*> names; // the collector's, in the order added
+    int result = kOk;                      // kBadSpec when a file was skipped
 };
 
 int Usage(const std::string& bad) {
@@ -163,9 +164,9 @@ zip_int64_t AddDirectory(zip_t* archive, const Candidate& file) {
 // Adds one file, read when the zipfile is written; its index or -1.
 zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& file, AddedFiles& added) {
     auto state = std::make_unique<FileSourceState>();
-    state->path = file.source;
-    state->shown = file.stored;
-    state->info = file.info;
+    state->path = &file.source;
+    state->size = static_cast<zip_uint64_t>(file.info.st_size);
+    state->mtime = file.info.st_mtime;
     state->level = static_cast<int>(request.level);
     zip_source_t* source = CreateFileSource(archive, *state);
     zip_int64_t index =
@@ -202,13 +203,16 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
     if (added.collector->Skipped() > 0)
         added.result = kBadSpec;
 
-    std::map<std::string, std::string> storedBy;
+    // views of the collector's names, which stay where they are: a map of copies would be one of the
+    // largest things a run of many files holds
+    std::unordered_map<std::string_view, const std::string*> storedBy;
+    storedBy.reserve(added.collector->Found().size());
     for (const Candidate& file : added.collector->Found()) {
-        auto [earlier, fresh] = storedBy.emplace(file.stored, file.source);
+        auto [earlier, fresh] = storedBy.emplace(file.stored, &file.source);
         if (!fresh && file.directory)
             continue; // the same empty directory reached from two filespecs
         if (!fresh) {
-            tools::Say("Skipping: " + file.source + " (same name as " + earlier->second + ")");
+            tools::Say("Skipping: " + file.source + " (same name as " + *earlier->second + ")");
             added.result = kBadSpec;
             continue;
         }
@@ -218,7 +222,7 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
             tools::ReportError(std::string("can't add (") + zip_strerror(archive) + ")", file.source);
             return kWriteError;
         }
-        added.names.push_back(file.stored);
+        added.names.push_back(&file.stored);
     }
 
     if (added.names.empty() && !request.setComment) {
@@ -255,28 +259,23 @@ void ShowProgress(zip_t*, double done, void*) {
     }
 }
 
-void PrintAdded(const std::string& zipPath, const std::optional<std::string>& codeWord,
-                const std::vector<std::string>& names) {
-    int error = 0;
-    tools::ZipPtr archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &error));
-    if (!archive)
-        return;
-    if (codeWord)
-        zip_set_default_password(archive.get(), codeWord->c_str());
-    for (const std::string& name : names) {
-        zip_stat_t st;
-        if (zip_stat(archive.get(), name.c_str(), 0, &st) != 0)
-            continue;
+// The lines for what was added, from what the deflater handed to libzip: reading the new zipfile back
+// for them would cost as long as writing it for many small files.
+void PrintAdded(const AddedFiles& added, bool encrypted) {
+    size_t nextSource = 0;
+    for (const std::string* entry : added.names) {
+        const std::string& name = *entry;
         if (name.back() == '/') {
             tools::Say("Adding: " + name);
             continue;
         }
-        const bool deflated = st.comp_method != ZIP_CM_STORE;
+        const FileSourceState& source = *added.sources[nextSource++];
+        // an encrypted member's data begins with the 12-byte encryption header
+        const zip_uint64_t stored = source.deflatedBytes + (encrypted ? 12 : 0);
         int saved = 0;
-        if (st.size > 0 && st.comp_size < st.size)
-            saved = static_cast<int>(100 - (st.comp_size * 100) / st.size);
-        tools::Say("Adding: " + name + "  " + (deflated ? "Deflating" : "Storing") + " (" +
-                   std::to_string(saved) + "%), done.");
+        if (source.bytesRead > 0 && stored < source.bytesRead)
+            saved = static_cast<int>(100 - (stored * 100) / source.bytesRead);
+        tools::Say("Adding: " + name + "  Deflating (" + std::to_string(saved) + "%), done.");
     }
 }
 
@@ -288,7 +287,7 @@ std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFil
     std::sort(added.toDeflate.begin(), added.toDeflate.end());
     for (auto& [index, state] : added.toDeflate) {
         state->deflater = &deflater;
-        state->job = deflater.Add(state->path, static_cast<uint64_t>(state->info.st_size));
+        state->job = deflater.Add(*state->path, state->size);
     }
     deflater.Start();
 
@@ -305,7 +304,7 @@ std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFil
     }
     zip.archive.release(); // zip_close freed it
     tools::Progress("");
-    PrintAdded(request.zipPath, request.codeWord, added.names);
+    PrintAdded(added, request.codeWord.has_value());
     return std::nullopt;
 }
 
