@@ -79,9 +79,9 @@ struct ParallelDeflater::Worker {
 
 ParallelDeflater::ParallelDeflater(int level, unsigned workers)
     : level_(level), workerCount_(workers > 0 ? workers : tools::UsableProcessors()) {
-    // Room for about two blocks a worker: enough that a worker rarely waits for the one ahead of
+    // Room for about four blocks a worker: enough that a worker rarely waits for the one ahead of
     // it, and a bound that no input can raise.
-    windowLimit_ = uint64_t{kBlockSize} * (workerCount_ * 2 + 2);
+    windowLimit_ = uint64_t{kBlockSize} * workerCount_ * 4;
     windowCountLimit_ = 64 * static_cast<size_t>(workerCount_);
 }
 
