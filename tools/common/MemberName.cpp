@@ -40,6 +40,16 @@ std::optional<std::string> SafeRelativePath(std::string_view stored) {
     return out;
 }
 
+bool HostNamesAreBytes(unsigned host) {
+    constexpr unsigned kUnix = 3, kMacOs = 19;
+    return host == kUnix || host == kMacOs;
+}
+
+std::string NameToCreate(const std::string& decoded, const std::string& raw, unsigned host) {
+    // libzip's decoded name is the raw one whenever that is UTF-8 or marked so
+    return HostNamesAreBytes(host) ? raw : decoded;
+}
+
 bool MemberMatches(std::string_view pattern, std::string_view stored) {
     return MatchesDosPattern(Slashed(pattern), Slashed(stored));
 }

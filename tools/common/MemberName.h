@@ -11,6 +11,14 @@ namespace tools {
 // A directory entry keeps no trailing "/" (an entry for the top itself gives "").
 std::optional<std::string> SafeRelativePath(std::string_view stored);
 
+// Whether names made on `host` (an entry's "version made by" system) are plain bytes, as on Unix: such
+// a name is restored byte for byte even when it is not UTF-8.
+bool HostNamesAreBytes(unsigned host);
+
+// The name a member's file is created under: its own bytes when they are UTF-8 (or marked so, or made
+// where names are bytes), otherwise `decoded`, its code page 437 reading in UTF-8.
+std::string NameToCreate(const std::string& decoded, const std::string& raw, unsigned host);
+
 // Member names compared as the tools compare them: letter case ignored, "\" and "/" the same.
 bool MemberMatches(std::string_view pattern, std::string_view stored);
 

@@ -69,19 +69,21 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         ReportError("can't read the zipfile's directory");
         return ExtractOutcome::DataError;
     }
-    const std::string stored = st.name;
+    const std::string shown = st.name; // decoded: UTF-8, or code page 437 read into UTF-8
     auto skip = [&](const std::string& reason) {
-        Say("Skipping: " + stored + " (" + reason + ")");
+        Say("Skipping: " + shown + " (" + reason + ")");
         return ExtractOutcome::Skipped;
     };
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    zip_file_get_external_attributes(archive_, index, 0, &opsys, &attributes);
+    const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+    const std::string stored = NameToCreate(shown, raw ? raw : shown, opsys);
 
     const std::optional<std::string> safe = SafeRelativePath(stored);
     if (!safe)
         return skip("unsafe name, it would land outside the output directory");
 
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attributes = 0;
-    zip_file_get_external_attributes(archive_, index, 0, &opsys, &attributes);
     unsigned mode = 0644;
     bool isDir = !stored.empty() && (stored.back() == '/' || stored.back() == '\\');
     if (opsys == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
@@ -112,10 +114,10 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     case DeclaredSize::Fits:
         break;
     case DeclaredSize::BeyondFreeSpace:
-        ReportError("disk full, the member needs more than the free space", stored);
+        ReportError("disk full, the member needs more than the free space", shown);
         return ExtractOutcome::DiskFull;
     case DeclaredSize::Impossible:
-        ReportError("declared size impossible for its compressed size, a zip bomb", stored);
+        ReportError("declared size impossible for its compressed size, a zip bomb", shown);
         return ExtractOutcome::DataError;
     }
 
