@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/SystemInfo.h"
 #include "platform/doubles/RecordingCtl3d.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,7 @@
 
 namespace {
 void Touch(const QString& path) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
+    harness::WriteFile(path, {});
 }
 } // namespace
 
