@@ -1,5 +1,7 @@
 #include "platform/gui/DirListBox.h"
 
+#include "platform/FileSystem.h"
+
 #include <QDir>
 #include <QStyle>
 #include <QStyledItemDelegate>

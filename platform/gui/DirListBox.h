@@ -4,7 +4,7 @@
 // A double click opens a directory (pathChanged, its Change event); a single
 // click is its Click event (dirClicked).
 
-#include "platform/FileSystem.h"
+#include "platform/DirectoryCheck.h"
 
 #include <QListWidget>
 

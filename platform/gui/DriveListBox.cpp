@@ -1,6 +1,6 @@
 #include "platform/gui/DriveListBox.h"
 
-#include "platform/FileSystem.h"
+#include "platform/Volumes.h"
 
 #include <QDir>
 #include <QSignalBlocker>

@@ -3,6 +3,7 @@
 
 #include "modules/WinUtil.h"
 #include "platform/Ctl3d.h"
+#include "platform/DosWildcard.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemInfo.h"
 #include "platform/doubles/RecordingCtl3d.h"

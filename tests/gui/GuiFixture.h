@@ -4,7 +4,7 @@
 // variables, recorded message boxes and 3-D library calls, and the process's
 // working directory put back afterwards.
 
-#include "platform/FileSystem.h"
+#include "platform/Volumes.h"
 #include "platform/SystemInfo.h"
 #include "platform/doubles/RecordingCtl3d.h"
 #include "platform/doubles/RecordingMessageService.h"
