@@ -270,9 +270,9 @@ int main(int argc, char** argv) {
         tools::Progress("");
         tools::ReportError(
             std::string("can't write the zipfile (") + zip_strerror(archive) + "), left as it was", zipPath);
-        const int code = CloseFailureCode(archive, sources);
+        const int exitCode = CloseFailureCode(archive, sources);
         zip_discard(archive);
-        return code;
+        return exitCode;
     }
     tools::Progress("");
     PrintAdded(zipPath, code, addedNames);
