@@ -321,7 +321,7 @@ void TestSettings::valueSurvivesRoundTrip() {
 
 // An editor may put a byte-order mark at the start of the file.
 void TestSettings::byteOrderMarkAtFileStartSkipped() {
-    WriteAll(kSettingsFile, "\xEF\xBB\xBF/opt/pkzip\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    WriteFile(kSettingsFile, "\xEF\xBB\xBF/opt/pkzip\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
     ReadSettings();
     QVERIFY(messages->boxes.isEmpty());
     QCOMPARE(gPkzipDir, QStringLiteral("/opt/pkzip"));
