@@ -1,9 +1,12 @@
 // File names as the tools meet them: a Linux name is bytes, may hold "\" or start with "-". pkzip -m
 // stores what it may under its own bytes, keeps what it must, and pkunzip -d restores every moved file
 // byte for byte with its name.
+#include "RawZip.h"
 #include "ToolHarness.h"
 #include "TreeFixture.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTest>
 
@@ -79,6 +82,8 @@ private slots:
     void initTestCase();
     void moveAndRestore_data();
     void moveAndRestore();
+    void backslashByHost_data();
+    void backslashByHost();
 };
 
 void TestToolNames::initTestCase() {
@@ -94,6 +99,15 @@ void TestToolNames::moveAndRestore_data() {
     QTest::newRow("names that are not UTF-8")
         << QByteArrayList{"caf\xe9.txt", "caf\xc3\xa9.txt", "x\xff\xfe.bin", "plain.txt"} << QByteArrayList{}
         << 0;
+    // "\" is an ordinary character here; a name that climbs when it is read as a separator is kept
+    QTest::newRow("backslashes") << QByteArrayList{"back\\slash.txt", "trailing\\", "a\\.\\b.txt"}
+                                 << QByteArrayList{"..\\up.txt", "a\\..\\..\\up2.txt", "\\rooted.txt",
+                                                   "c:\\drive.txt"}
+                                 << 1;
+    QTest::newRow("a name starting with -") << QByteArrayList{"-m", "-dash.txt"} << QByteArrayList{} << 0;
+    QTest::newRow("all of them together")
+        << QByteArrayList{"caf\xe9.txt", "back\\slash.txt", "-dash.txt", "caf\xc3\xa9.txt"}
+        << QByteArrayList{"..\\up.txt"} << 1;
 }
 
 void TestToolNames::moveAndRestore() {
@@ -110,6 +124,43 @@ void TestToolNames::moveAndRestore() {
     QCOMPARE(restore.exitCode, 0);
     const RunResult check = Python(kCheck, {tree.Root(), zip, Hex(moved), Hex(kept)});
     QVERIFY2(check.out.trimmed() == "ok", check.err.constData());
+}
+
+// "\" separates directories only in names made on DOS or Windows.
+void TestToolNames::backslashByHost_data() {
+    QTest::addColumn<int>("host"); // "version made by" system
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QStringList>("files"); // below out/ afterwards
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("FAT") << 0 << QByteArray("dir\\file.txt") << QStringList{"dir", "dir/file.txt"} << 0;
+    QTest::newRow("NTFS") << 10 << QByteArray("dir\\file.txt") << QStringList{"dir", "dir/file.txt"} << 0;
+    QTest::newRow("Unix") << 3 << QByteArray("dir\\file.txt") << QStringList{"dir\\file.txt"} << 0;
+    QTest::newRow("Unix, climbing when read as DOS") << 3 << QByteArray("..\\up.txt") << QStringList{} << 1;
+    QTest::newRow("Unix, directory entry") << 3 << QByteArray("odd\\") << QStringList{"odd\\"} << 0;
+}
+
+void TestToolNames::backslashByHost() {
+    QFETCH(int, host);
+    QFETCH(QByteArray, name);
+    QFETCH(QStringList, files);
+    QFETCH(int, exitCode);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/H.zip");
+    QCOMPARE(RawZip("z=Zip()\n"
+                    "z.add(bytes.fromhex(sys.argv[2]), b'data', method=0, host=int(sys.argv[3]))\n"
+                    "z.save(sys.argv[1])\n",
+                    zip, {QString::fromLatin1(name.toHex()), QString::number(host)})
+                 .exitCode,
+             0);
+    const RunResult run = Run(Tool("pkunzip"), {zip, "-d", tree.Path("out")}, tree.Root());
+    QCOMPARE(run.exitCode, exitCode);
+    QStringList found;
+    QDirIterator it(tree.Path("out"), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(tree.Path("out")).relativeFilePath(it.next());
+    found.sort();
+    QCOMPARE(found, files);
 }
 
 QTEST_GUILESS_MAIN(TestToolNames)

@@ -80,12 +80,13 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
     const std::string stored = NameToCreate(shown, raw ? raw : shown, opsys);
 
-    const std::optional<std::string> safe = SafeRelativePath(stored);
+    const bool backslashSeparates = HostUsesBackslash(opsys);
+    const std::optional<std::string> safe = SafeRelativePath(stored, backslashSeparates);
     if (!safe)
         return skip("unsafe name, it would land outside the output directory");
 
     unsigned mode = 0644;
-    bool isDir = !stored.empty() && (stored.back() == '/' || stored.back() == '\\');
+    bool isDir = !stored.empty() && (stored.back() == '/' || (backslashSeparates && stored.back() == '\\'));
     if (opsys == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
         const unsigned unixMode = attributes >> 16;
         if (S_ISLNK(unixMode))
@@ -147,7 +148,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                 } else if (answer == 'r') {
                     std::cout << "New name: " << std::flush;
                     std::optional<std::string> line = ReadAnswer();
-                    std::optional<std::string> renamed = line ? SafeRelativePath(*line) : std::nullopt;
+                    std::optional<std::string> renamed = line ? SafeRelativePath(*line, false) : std::nullopt;
                     if (!line)
                         return skip("not overwritten");
                     if (!renamed || renamed->empty()) {
