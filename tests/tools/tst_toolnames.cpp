@@ -84,6 +84,8 @@ private slots:
     void moveAndRestore();
     void backslashByHost_data();
     void backslashByHost();
+    void pickedByDecodedName_data();
+    void pickedByDecodedName();
 };
 
 void TestToolNames::initTestCase() {
@@ -157,6 +159,48 @@ void TestToolNames::backslashByHost() {
     QStringList found;
     QDirIterator it(tree.Path("out"), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(tree.Path("out")).relativeFilePath(it.next());
+    found.sort();
+    QCOMPARE(found, files);
+}
+
+// Names stored in code page 437 are picked by what they read as, the way the window lists them.
+void TestToolNames::pickedByDecodedName_data() {
+    QTest::addColumn<QStringList>("picks"); // member arguments; "@" the list file of `list`
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("member argument") << QStringList{"\u00e9t\u00e9.txt"} << QByteArray()
+                                     << QStringList{"\u00e9t\u00e9.txt"};
+    QTest::newRow("list file, other separator") << QStringList{"@"} << QByteArray("dir/\xc3\x84pfel.txt\r\n")
+                                                << QStringList{"dir", "dir/\u00c4pfel.txt"};
+    QTest::newRow("list file, both") << QStringList{"@"}
+                                     << QByteArray("\xc3\xa9t\xc3\xa9.txt\r\ndir\\\xc3\x84pfel.txt\r\n")
+                                     << QStringList{"dir", "dir/\u00c4pfel.txt", "\u00e9t\u00e9.txt"};
+}
+
+void TestToolNames::pickedByDecodedName() {
+    QFETCH(QStringList, picks);
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, files);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/D.zip");
+    // made on DOS: "\x82t\x82.txt" reads "\u00e9t\u00e9.txt", "dir\\\x8epfel.txt" reads "dir/\u00c4pfel.txt"
+    QCOMPARE(RawZip("z=Zip()\n"
+                    "for n in [b'\\x82t\\x82.txt', b'dir\\\\\\x8epfel.txt', b'other.txt']:\n"
+                    "    z.add(n, b'data', method=0, host=0)\n"
+                    "z.save(sys.argv[1])\n",
+                    zip)
+                 .exitCode,
+             0);
+    WriteFile(tree.Path("temp.lst"), list);
+    QStringList args{zip, "-d", tree.Path("out")};
+    for (const QString& pick : picks)
+        args << (pick == "@" ? "@temp.lst" : pick);
+    const RunResult run = Run(Tool("pkunzip"), args, tree.Root());
+    QCOMPARE(run.exitCode, 0);
+    QStringList found;
+    QDirIterator it(tree.Path("out"), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())
         found << QDir(tree.Path("out")).relativeFilePath(it.next());
     found.sort();

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <iostream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -298,6 +299,14 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     return outcome;
 }
 
+bool SafeExtractor::Wanted(zip_uint64_t index, const std::function<bool(const char* name)>& wanted) const {
+    // the decoded name is the one a person sees and the window lists; the raw bytes as typed on Linux
+    const char* decoded = zip_get_name(archive_, index, 0);
+    const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+    return (decoded && wanted(decoded)) ||
+           (raw && (!decoded || std::string_view(raw) != decoded) && wanted(raw));
+}
+
 int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched) {
     using namespace unzip_exit;
     // A later, milder outcome never hides an earlier, worse one.
@@ -312,8 +321,7 @@ int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wante
     matched = false;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (!name || (wanted && !wanted(name)))
+        if (wanted && !Wanted(static_cast<zip_uint64_t>(i), wanted))
             continue;
         matched = true;
         switch (Extract(static_cast<zip_uint64_t>(i))) {
