@@ -1,6 +1,7 @@
 #include "SafeExtractor.h"
 
 #include "Console.h"
+#include "Interrupt.h"
 #include "MemberLimits.h"
 #include "MemberName.h"
 #include "ToolArgs.h"
@@ -215,12 +216,14 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     UniqueFd fd;
     for (int attempt = 0; !fd.Valid() && attempt < 100; ++attempt) {
         temp = ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(tempCounter_++) + ".tmp";
+        ArmTemporary(dirFd, temp); // before it exists: a signal must not find it unknown
         fd.Reset(openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd.Valid() && errno != EEXIST)
             break;
     }
     if (!fd.Valid()) {
         const bool full = errno == ENOSPC || errno == EDQUOT;
+        DisarmTemporary();
         ReportError("can't create a file in the output directory", shown);
         return full ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
     }
@@ -286,8 +289,10 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
         outcome = ExtractOutcome::DataError;
         problem = "can't rename into place";
     }
-    if (outcome != ExtractOutcome::Extracted) {
+    if (outcome != ExtractOutcome::Extracted)
         unlinkat(dirFd, temp.c_str(), 0);
+    DisarmTemporary(); // renamed into place or removed
+    if (outcome != ExtractOutcome::Extracted) {
         std::cout << std::endl;
         if (outcome == ExtractOutcome::Skipped)
             Say("Skipping: " + stored + " (" + problem + ")");

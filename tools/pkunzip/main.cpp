@@ -2,6 +2,7 @@
 #include "CodeWord.h"
 #include "Console.h"
 #include "Handles.h"
+#include "Interrupt.h"
 #include "ListFile.h"
 #include "MemberName.h"
 #include "MemberRanges.h"
@@ -49,6 +50,7 @@ bool StartsLikeZipfile(const std::string& path) {
 
 int main(int argc, char** argv) {
     tools::SetToolName("pkunzip");
+    tools::CleanUpOnInterrupt(kInterrupted);
     const std::vector<std::string> words(argv + 1, argv + argc);
     const tools::ParsedArgs args = tools::ParseArgs(words, {"d", "o"});
     tools::CodeWordSource codeWord;

@@ -4,6 +4,7 @@
 #include "CodeWord.h"
 #include "Console.h"
 #include "Handles.h"
+#include "Interrupt.h"
 #include "MemberRanges.h"
 #include "SafeExtractor.h"
 #include "UnzipExit.h"
@@ -28,6 +29,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     tools::SetToolName("self-extractor");
+    tools::CleanUpOnInterrupt(kInterrupted);
     tools::CodeWordSource codeWord;
     codeWord.Take(true, std::nullopt);
 

@@ -1,12 +1,14 @@
 // zip2exe: makes a self-extracting program NAME.exe from a zipfile NAME.zip.
 #include "Console.h"
 #include "Handles.h"
+#include "Interrupt.h"
 #include "SfxWriter.h"
 #include "ToolArgs.h"
 #include "Zip2exeExit.h"
 
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
@@ -38,6 +40,7 @@ bool IsZipfile(const std::string& path) {
 
 int main(int argc, char** argv) {
     tools::SetToolName("zip2exe");
+    tools::CleanUpOnInterrupt(kInterrupted);
     const std::vector<std::string> words(argv + 1, argv + argc);
     const tools::ParsedArgs args = tools::ParseArgs(words, {});
     if (!args.badSwitch.empty() || args.codeWordSwitch || args.operands.empty() || args.operands.size() > 2) {
@@ -68,7 +71,9 @@ int main(int argc, char** argv) {
     const std::string temp =
         (outDir == "/" ? "" : outDir) + "/." + exeName + "." + std::to_string(getpid()) + ".tmp";
     const std::string stub = OwnDirectory() + "/" + kStubName;
-    switch (WriteSelfExtractor(stub, zipPath, temp)) {
+    tools::ArmTemporary(AT_FDCWD, temp);
+    const SfxResult written = WriteSelfExtractor(stub, zipPath, temp);
+    switch (written) {
     case SfxResult::Ok:
         break;
     case SfxResult::DiskFull:
@@ -93,6 +98,7 @@ int main(int argc, char** argv) {
         unlink(temp.c_str());
         return kCantOpen;
     }
+    tools::DisarmTemporary();
     tools::Say(zipName + " => " + exeName);
     return kOk;
 }
