@@ -34,8 +34,18 @@ bool MakeDirs(const std::string& path) {
 
 } // namespace
 
+namespace {
+
+mode_t CurrentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+} // namespace
+
 SafeExtractor::SafeExtractor(zip_t* archive, CodeWordSource& codeWord, ExtractOptions options)
-    : archive_(archive), codeWord_(codeWord), options_(options) {}
+    : archive_(archive), codeWord_(codeWord), options_(options), umask_(CurrentUmask()) {}
 
 bool SafeExtractor::OpenOutputDir(const std::string& path) {
     const std::string dir = path.empty() ? "." : path;
@@ -87,7 +97,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     if (!safe)
         return skip("unsafe name, it would land outside the output directory");
 
-    unsigned mode = 0644;
+    unsigned mode = 0666 & ~umask_;
     bool isDir = !stored.empty() && (stored.back() == '/' || (backslashSeparates && stored.back() == '\\'));
     if (opsys == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
         const unsigned unixMode = attributes >> 16;
@@ -97,8 +107,8 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
             isDir = true;
         else if ((unixMode & S_IFMT) != 0 && !S_ISREG(unixMode))
             return skip("not a regular file");
-        // Set-id and sticky bits are never restored.
-        mode = unixMode & 0777;
+        // Set-id and sticky bits are never restored; the user's umask applies, as to a file they make.
+        mode = unixMode & 0777 & ~umask_;
     }
 
     if (isDir) {
