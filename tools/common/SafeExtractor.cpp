@@ -4,6 +4,7 @@
 #include "Interrupt.h"
 #include "MemberLimits.h"
 #include "MemberName.h"
+#include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
 
@@ -24,8 +25,11 @@ bool MakeDirs(const std::string& path) {
     if (path.empty())
         return true;
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0)
+    if (stat(path.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            errno = ENOTDIR;
         return S_ISDIR(st.st_mode);
+    }
     auto [parent, name] = SplitPath(path);
     if (!parent.empty() && parent != "/" && !MakeDirs(parent))
         return false;
@@ -57,6 +61,7 @@ bool SafeExtractor::OpenOutputDir(const std::string& path) {
 
 UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, MadeDirs* made) {
     UniqueFd current(fcntl(outFd_.Get(), F_DUPFD_CLOEXEC, 0));
+    int failure = errno;
     size_t start = 0;
     while (current.Valid() && start < relative.size()) {
         size_t end = relative.find('/', start);
@@ -65,13 +70,19 @@ UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, MadeDirs* m
         const std::string part = relative.substr(start, end - start);
         const int at = current.Get();
         UniqueFd next(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.Valid() && errno == ENOENT && made && mkdirat(at, part.c_str(), 0755) == 0) {
-            made->Add(relative.substr(0, end));
-            next.Reset(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        failure = errno;
+        if (!next.Valid() && failure == ENOENT && made) {
+            if (mkdirat(at, part.c_str(), 0755) == 0) {
+                made->Add(relative.substr(0, end));
+                next.Reset(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            }
+            failure = errno;
         }
         current = std::move(next);
         start = end + 1;
     }
+    if (!current.Valid())
+        errno = failure; // for the caller's message
     return current;
 }
 
@@ -116,7 +127,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
             return ExtractOutcome::Extracted;
         MadeDirs made(outFd_.Get());
         if (!OpenRelativeDir(*safe, &made).Valid())
-            return skip("a link or a file is in the way");
+            return skip(DirectoryProblem(errno));
         made.Keep();
         return ExtractOutcome::Extracted;
     }
@@ -146,7 +157,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         auto [dirPart, leaf] = SplitPath(relative);
         const UniqueFd dir = OpenRelativeDir(dirPart, &made);
         if (!dir.Valid())
-            return skip("a link or a file is in the way");
+            return skip(DirectoryProblem(errno));
         struct stat existing {};
         if (fstatat(dir.Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(existing.st_mode))
@@ -234,7 +245,7 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     if (!fd.Valid()) {
         const bool full = errno == ENOSPC || errno == EDQUOT;
         DisarmTemporary();
-        ReportError("can't create a file in the output directory", shown);
+        ReportError("can't create the file, " + DirectoryProblem(errno), shown);
         return full ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
     }
 

@@ -7,8 +7,10 @@
 #include "Interrupt.h"
 #include "MemberRanges.h"
 #include "SafeExtractor.h"
+#include "SystemProblem.h"
 #include "UnzipExit.h"
 
+#include <cerrno>
 #include <iostream>
 #include <string>
 #include <zip.h>
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
     }
     tools::SafeExtractor extractor(archive.get(), codeWord, options);
     if (!extractor.OpenOutputDir(outDir)) {
-        tools::ReportError("can't create the output directory", outDir);
+        tools::ReportError("can't create the output directory, " + tools::DirectoryProblem(errno), outDir);
         return kBadParameters;
     }
     bool matched = false;
