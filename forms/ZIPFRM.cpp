@@ -5,10 +5,12 @@
 
 #include "forms/CONFIG.h"
 #include "modules/WinUtil.h"
-#include "platform/FileSystem.h"
+#include "platform/DirectoryCheck.h"
 #include "platform/MessageBox.h"
+#include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 #include "platform/ToolRunner.h"
+#include "platform/Volumes.h"
 #include "platform/gui/Bevel.h"
 #include "platform/gui/ContentsListBox.h"
 #include "platform/gui/DBPush.h"
@@ -52,7 +54,6 @@ MainFrm::MainFrm(QWidget* parent) : QMainWindow(parent) {
 MainFrm::~MainFrm() {
     SetRecentMenu(nullptr);
     delete configDialog.data();
-    delete instance;
 }
 
 void MainFrm::ConnectHandlers() {
@@ -69,6 +70,7 @@ void MainFrm::ConnectHandlers() {
     connect(mnuexit, &QAction::triggered, this, &MainFrm::mnuexit_Click);
     ConnectArchivePanel();
     ConnectUnarchivePanel();
+    ConnectSelfCommentPanels();
     // The hint line's bevel is drawn on the surface LblCue sits on.
     LblCue->parentWidget()->installEventFilter(this);
 }
@@ -77,8 +79,8 @@ void MainFrm::ConnectHandlers() {
 
 bool MainFrm::Form_Load(const QString& commandLine) {
     const QString startDir = QDir::currentPath();
-    delete instance;
-    instance = new SingleInstance(ProgramDir());
+    instance.reset(); // a second start in the same window lets go of its own lock first
+    instance = std::make_unique<SingleInstance>(ProgramDir());
     if (!instance->isFirst()) {
         MsgBox(QStringLiteral("Mordane already running."), MsgIcon::Exclamation);
         return false;
@@ -337,10 +339,10 @@ void MainFrm::CmndOK_Click() {
         UnarchiveBranch();
         break;
     case ModeSelf:
-        // THE SELF-EXTRACTOR BRANCH joins here.
+        SelfBranch();
         break;
     case ModeComment:
-        // THE COMMENT BRANCH joins here.
+        CommentBranch();
         break;
     default:
         break;

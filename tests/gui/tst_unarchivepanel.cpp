@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(fx.messages.texts(), QStringList{"Unarchiving complete."});
         QCOMPARE(fx.runner.commands.size(), 1);
         const CommandLine& run = fx.runner.commands[0];
-        QCOMPARE(run.text,
+        QCOMPARE(run.maskedText(),
                  fx.path("pkunzip") + " " + fx.archive("ARC.ZIP") + " @temp.lst -d " + fx.dest.path());
         // The list holds the two names in list order.
         const QByteArray list = fx.runner.lists[0];
@@ -425,7 +425,7 @@ private slots:
         fx.chooseDestination();
         fx.pressOK();
         QCOMPARE(fx.runner.lists.value(0), QByteArray(""));
-        QVERIFY(fx.runner.commands.value(0).text.contains(" @temp.lst -d "));
+        QVERIFY(fx.runner.commands.value(0).maskedText().contains(" @temp.lst -d "));
     }
 
     void expandAndRestore() {
