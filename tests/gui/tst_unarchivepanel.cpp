@@ -253,6 +253,20 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    void archivePickedWithKeyboard() {
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        fx.pickArchive("ARC.ZIP");
+        const int row = fx.w.FileSel->currentRow();
+        const int next = row == 0 ? 1 : row - 1;
+        fx.w.FileSel->setFocus();
+        QTest::keyClick(fx.w.FileSel, next > row ? Qt::Key_Down : Qt::Key_Up);
+        const QString other = fx.w.FileSel->item(next)->text();
+        QCOMPARE(gUnzipSpec, fx.archive(other));
+        QCOMPARE(fx.w.UnZipFile->text(), PathCaption(fx.archive(other)));
+        QCOMPARE(fx.w.LstView->count(), WalkZipDirectory(fx.archive(other)).lines.size());
+    }
+
     void twoMembersByMouseAndKeyboard() {
         UnarchivePanel fx;
         QVERIFY(fx.ready);
