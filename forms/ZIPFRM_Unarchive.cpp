@@ -192,7 +192,6 @@ void MainFrm::CmndExpand_Click() {
         LstView->raise();
     } else {
         NarrowContentsView();
-        LblCaption[4]->setText(QStringLiteral("File Contents"));
     }
     CmndOK->setFocus();
 }

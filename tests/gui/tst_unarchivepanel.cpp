@@ -474,6 +474,17 @@ private slots:
                           w.DirSel->visualItemRect(w.DirSel->item(0)).center());
         QVERIFY(!w.ViewExpanded);
         QCOMPARE(w.LstView->geometry(), QRect(Twips(7200), top, Twips(1815), height));
+        QCOMPARE(w.LblCaption[4]->text(), QStringLiteral("File Contents"));
+
+        // Widened, then Zip: the view hides and stays wide; the directory list
+        // narrows it, and the label over the wild-card box keeps its caption.
+        QTest::mouseClick(w.CmndExpand, Qt::LeftButton);
+        QTest::mouseClick(w.DBArchive, Qt::LeftButton);
+        QVERIFY(w.ViewExpanded && w.LstView->isHidden());
+        QTest::mouseClick(w.DirSel->viewport(), Qt::LeftButton, {},
+                          w.DirSel->visualItemRect(w.DirSel->item(0)).center());
+        QVERIFY(!w.ViewExpanded);
+        QCOMPARE(w.LblCaption[4]->text(), QStringLiteral("Wild Cards"));
     }
 
     // The columns of the listing start at the two tab stops, however long a name.
