@@ -91,9 +91,11 @@ void FrmOptions::BuildLayout() {
     setTabOrder(TxtEncrypt, Check4);
     CmndDone->setFocus();
 
-    connect(Check1, &QCheckBox::clicked, this, &FrmOptions::Check1_Click);
-    connect(Check2, &QCheckBox::clicked, this, &FrmOptions::Check2_Click);
-    connect(Check3, &QCheckBox::clicked, this, &FrmOptions::Check3_Click);
+    // On toggled, so that the keyboard and assistive technology (whose Toggle
+    // action emits no clicked) act as the mouse does.
+    connect(Check1, &QCheckBox::toggled, this, &FrmOptions::Check1_Click);
+    connect(Check2, &QCheckBox::toggled, this, &FrmOptions::Check2_Click);
+    connect(Check3, &QCheckBox::toggled, this, &FrmOptions::Check3_Click);
     connect(CmndDone, &QPushButton::clicked, this, &FrmOptions::CmndDone_Click);
 }
 
