@@ -3,7 +3,7 @@
 // MainFrm: the main window. The control inventory is built in ZIPFRM_Layout.cpp;
 // start-up, modes, the OK dispatcher and shutdown in ZIPFRM.cpp; each panel's
 // handlers in a unit of its own (ZIPFRM_Archive.cpp, ...). Every control's
-// objectName is its design name ("LblCaption(5)" for array elements).
+// objectName is its control name ("LblCaption(5)" for array elements).
 
 #include "modules/ArchiveTools.h"
 #include "platform/gui/ContentsListBox.h"
@@ -47,7 +47,7 @@ public:
     // Never clears anything first.
     void ReadZipDirectory(const QString& path);
 
-    // Start-up in the design's order. Returns false when the program must end at
+    // Start-up, step by step in a fixed order. Returns false when the program must end at
     // once (another copy is running). commandLine: the archive path, or empty.
     bool Form_Load(const QString& commandLine);
 

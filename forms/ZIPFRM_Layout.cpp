@@ -1,6 +1,6 @@
-// The control inventory of the main window: every control at its design
-// position (twips, converted once by TwipRect), with its caption, colours,
-// font, starting visibility and design name.
+// The control inventory of the main window: every control at its position
+// (twips, converted once by TwipRect), with its caption, colours, font,
+// starting visibility and control name.
 
 #include "forms/ZIPFRM.h"
 
@@ -33,7 +33,7 @@ const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 const QColor kLightGrey(224, 224, 224);
 
-// The design's default: MS Sans Serif 8.25 point, bold.
+// The windows' default font size: 8.25 point (MS Sans Serif's), bold.
 constexpr qreal kDefaultPoints = 8.25;
 
 void Paint(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
@@ -80,7 +80,7 @@ const LabelLook kStepNumber{kBlue, 13.5, Qt::AlignHCenter | Qt::AlignTop};
 const LabelLook kCentred{Qt::black, kDefaultPoints, Qt::AlignHCenter | Qt::AlignTop};
 const LabelLook kMedium{Qt::black, 9.75, Qt::AlignLeft | Qt::AlignTop};
 
-// A label that shows a chosen path; its text is its name, its design name its description.
+// A label that shows a chosen path; its text is its name, its control name its description.
 QLabel* PathLabel(QWidget* parent, const QString& name, const QRect& rect) {
     QLabel* label = Label(parent, name, QString(), rect, {kBlue, 12, Qt::AlignLeft | Qt::AlignTop});
     // Regular weight, narrow letters: a full path caption (27 characters and
@@ -138,7 +138,7 @@ void MainFrm::BuildLayout() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("MainFrmClient"));
     Ground(client, kTeal);
-    client->setMinimumSize(Twips(9600), Twips(6330)); // the design's size less the caption bar
+    client->setMinimumSize(Twips(9600), Twips(6330)); // the window's size less the caption bar
     setCentralWidget(client);
 
     // ---- The mode buttons, the hint line and the controls beside it ----
