@@ -1,6 +1,7 @@
 #include "forms/CONFIG.h"
 
 #include "modules/ArchiveTools.h"
+#include "modules/Paths.h"
 #include "platform/DirectoryCheck.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -13,7 +14,6 @@
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
 #include "state/Globals.h"
-#include "state/WorkFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
