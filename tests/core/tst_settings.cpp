@@ -64,6 +64,9 @@ private slots:
     void saveWritesSevenLines();
     void saveFailureThrows();
     void commaInValueSurvivesRoundTrip();
+    void valueSurvivesRoundTrip_data();
+    void valueSurvivesRoundTrip();
+    void byteOrderMarkAtFileStartSkipped();
 
     void recentEntryFormat();
     void addRecentShiftsAndDropsOldest();
@@ -291,6 +294,37 @@ void TestSettings::commaInValueSurvivesRoundTrip() {
     QCOMPARE(gRecentZips[0], QStringLiteral("12/21/96  /data/a,b.zip"));
     QVERIFY(gRecentZips[1].isEmpty());
     QCOMPARE(gQuickDir, QStringLiteral("/quick"));
+}
+
+// Values that the reader treats specially at the start of a line or value: what the writer writes
+// comes back as it was, in the first line, a middle one and the last.
+void TestSettings::valueSurvivesRoundTrip_data() {
+    QTest::addColumn<QString>("value");
+    QTest::newRow("leading byte-order mark") << QChar(0xFEFF) + QStringLiteral("/quick");
+    QTest::newRow("leading blanks") << QStringLiteral("  /opt/pkzip");
+    QTest::newRow("leading blanks and a comma") << QStringLiteral("  /a,b");
+}
+
+void TestSettings::valueSurvivesRoundTrip() {
+    QFETCH(QString, value);
+    gPkzipDir = value;
+    gRecentZips[2] = value;
+    gQuickDir = value;
+    SaveSettings();
+    ResetGlobals();
+    ReadSettings();
+    QVERIFY(messages->boxes.isEmpty());
+    QCOMPARE(gPkzipDir, value);
+    QCOMPARE(gRecentZips[2], value);
+    QCOMPARE(gQuickDir, value);
+}
+
+// An editor may put a byte-order mark at the start of the file.
+void TestSettings::byteOrderMarkAtFileStartSkipped() {
+    WriteFile(kSettingsFile, "\xEF\xBB\xBF/opt/pkzip\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    ReadSettings();
+    QVERIFY(messages->boxes.isEmpty());
+    QCOMPARE(gPkzipDir, QStringLiteral("/opt/pkzip"));
 }
 
 void TestSettings::recentEntryFormat() {
