@@ -4,6 +4,7 @@
 #include "forms/ZIPFRM.h"
 
 #include "forms/CONFIG.h"
+#include "modules/Paths.h"
 #include "modules/WinUtil.h"
 #include "platform/DirectoryCheck.h"
 #include "platform/MessageBox.h"

@@ -6,7 +6,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/gui/DBPush.h"
-#include "platform/gui/DesignFont.h"
+#include "platform/gui/DesignLook.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
@@ -29,12 +29,12 @@
 namespace {
 
 const QColor kTeal(0, 128, 128);
-const QColor kBlue(0, 0, 255);
+// The look the windows share (platform/gui/DesignLook.h), under this file's short names.
+const QColor& kBlue = kCaptionBlue;
 const QColor kRed(255, 0, 0);
 const QColor kLightGrey(224, 224, 224);
 
-// The windows' default font size: 8.25 point (MS Sans Serif's), bold.
-constexpr qreal kDefaultPoints = 8.25;
+constexpr qreal kDefaultPoints = kDefaultPointSize;
 
 void Paint(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = w->palette();
@@ -189,7 +189,7 @@ void MainFrm::BuildLayout() {
     };
 
     // ---- Title panel ----
-    caption(5, Frame1, QStringLiteral("MORDANE"), TwipRect(1080, 600, 3000, 375),
+    caption(5, Frame1, kProgramTitle, TwipRect(1080, 600, 3000, 375),
             {kBlue, 13.5, Qt::AlignHCenter | Qt::AlignTop});
     caption(13, Frame1, QStringLiteral("vers 2.5"), TwipRect(1920, 1200, 1095, 300),
             {Qt::white, kDefaultPoints, Qt::AlignHCenter | Qt::AlignTop});
