@@ -7,11 +7,10 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {} // namespace
 
 FrmOptions::FrmOptions(QLabel* lblCue, QLabel* lblSpan, QWidget* parent)
     : QDialog(parent), lblCue(lblCue), lblSpan(lblSpan) {
@@ -136,4 +135,14 @@ void FrmOptions::CmndDone_Click() {
 
 void FrmOptions::Unload() {
     reject();
+}
+
+void FrmOptions::keyPressEvent(QKeyEvent* event) {
+    // Done is the only way out of this dialog, so Escape leaves it the same way
+    // and a typed code word or Move Files is never dropped behind the user's back.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CmndDone_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -76,6 +76,14 @@ bool MadeAnew(const FileState& before, const QString& path) {
     return after.exists && !after.sameAs(before);
 }
 
+// The name of the ordinary file at exactly this path, or empty when there is
+// none. Names are case-sensitive here: BACKUP.ZIP is not the backup.zip that
+// pkzip is about to write.
+QString ExactFileName(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() ? info.fileName() : QString();
+}
+
 enum class Launch { Ran, NotFound, Other };
 
 // Runs the tool; on "not found" tells the user which program is missing.
@@ -108,22 +116,27 @@ void RunPkzip() {
                                               .fileSpec = gFileSpec});
     const QString archivePath = gDestDir + gZipName;
 
-    const QString existing = FindFileName(archivePath);
+    // The question concerns the very file pkzip will write.
+    const QString existing = ExactFileName(archivePath);
     if (!existing.isEmpty() && MsgBox(QStringLiteral("Zipfile exists, add files?"), MsgIcon::Question,
                                       MsgButtons::YesNo) == MsgAnswer::No)
         return;
-    const FileState before = FileState::of(existing.isEmpty() ? QString() : gDestDir + existing);
+    const FileState before = FileState::of(existing.isEmpty() ? QString() : archivePath);
 
     if (RunTool(command, QStringLiteral("PKZIP.EXE not found!")) != Launch::Ran)
         return;
 
+    const QString made = ExactFileName(archivePath);
     if (!windows95) {
-        const QString made = FindFileName(archivePath);
-        if (!made.isEmpty() && MadeAnew(before, gDestDir + made))
+        if (!made.isEmpty() && MadeAnew(before, archivePath))
             MsgBox(made + QStringLiteral(" made."), MsgIcon::Information);
         else
             MsgBox(QStringLiteral("Archive Failure"), MsgIcon::Stop, MsgButtons::Ok, kUnknownError);
     }
+    // Only an archive that is there after the run is worth a recent entry: one
+    // never made would push a real one out of the list.
+    if (made.isEmpty())
+        return;
     try {
         AddRecentZip(archivePath);
     } catch (const FileWriteError&) {

@@ -67,6 +67,36 @@ void DoAccessibleAction(QWidget* w, const QString& action) {
     a->actionInterface()->doAction(action);
 }
 
+// Opens the options dialog with Advanced and works it while it waits modally.
+bool WorkOptions(MainFrm& w, const std::function<void(FrmOptions*)>& steps) {
+    bool seen = false;
+    QTimer::singleShot(0, &w, [&] {
+        auto* d = w.findChild<FrmOptions*>(QStringLiteral("FrmOptions"));
+        if (!d)
+            return;
+        seen = true;
+        steps(d);
+        if (d->isVisible()) // steps that did not close it leave it to Done
+            QTest::mouseClick(d->CmndDone, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.CmndAdv, Qt::LeftButton);
+    return seen;
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
+}
+
 // The main window in archive mode, its tools the project's own in the program
 // directory, run in their console windows; a directory of files is shown.
 struct Panel : GuiFixture {
@@ -126,6 +156,10 @@ struct Panel : GuiFixture {
         QCOMPARE(gDestDir, dest.path());
     }
     void pressOK() { QTest::mouseClick(w.CmndOK, Qt::LeftButton); }
+    void chooseWildCards(const QString& pattern) {
+        w.TxtWildCard->setText(pattern);
+        QTest::mouseClick(w.TxtWildCard, Qt::LeftButton);
+    }
 
     QTemporaryDir data;
     QTemporaryDir dest;
@@ -280,6 +314,180 @@ private slots:
         QCOMPARE(gPassSwitch, QStringLiteral("-scode "));
         QCOMPARE(gMoveSwitch, QStringLiteral("-m "));
         QVERIFY(!fx.w.LblSpan->isHidden());
+    }
+
+    // However text comes into the name box, it passes the key filter.
+    void pastedNamesAreFiltered_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+V") << "ctrl+v";
+        QTest::newRow("Shift+Insert") << "shift+insert";
+        QTest::newRow("context menu Paste") << "menu";
+        QTest::newRow("drag and drop") << "drop";
+    }
+    void pastedNamesAreFiltered() {
+        QFETCH(QString, how);
+        Panel fx;
+        QVERIFY(fx.ready);
+        const QString text = QStringLiteral("my.f/i le\t*nam?e");
+        QApplication::clipboard()->setText(text);
+        QLineEdit* box = fx.w.ZipFileName;
+        box->setFocus();
+        if (how == "ctrl+v")
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        else if (how == "shift+insert")
+            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        else if (how == "menu")
+            box->paste(); // what the standard context menu's Paste calls
+        else {
+            QMimeData mime;
+            mime.setText(text);
+            const QPointF at(5, box->height() / 2);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &drop);
+        }
+        QCOMPARE(box->text(), QStringLiteral("myfilena")); // as typed key by key
+        QVERIFY(!fx.w.Im[1]->isHidden());
+        fx.clickFile("a.txt");
+        fx.nameAndDestination(QString());
+        fx.pressOK();
+        QCOMPARE(gZipName, QStringLiteral("myfilena.zip"));
+        QCOMPARE(fx.messages.texts(), QStringList{"myfilena.zip made."});
+    }
+
+    // A second click leaves a chosen file highlighted, and a name that begins
+    // another chosen one is a file of its own: what is highlighted is what is
+    // archived, and with Move Files what leaves its place.
+    void highlightedFilesAreTheChosenFiles() {
+        Panel fx;
+        QVERIFY(fx.ready);
+        for (const char* name : {"A.BAT", "A.B"})
+            WriteFile(fx.dataPath(name), QByteArray(name) + "\n");
+        fx.w.FileSelArc->refresh();
+        fx.clickFile("b.txt");
+        // Starting over drops the highlight with the choice.
+        fx.w.ArcDirSelOpt->setChecked(true);
+        fx.w.ZipOpt->setChecked(true);
+        QCOMPARE(fx.highlighted(), QStringList{});
+        for (const char* name : {"A.BAT", "A.B", "a.txt", "a.txt", "A.B"})
+            fx.clickFile(name);
+        QCOMPARE(fx.listed(), (QStringList{"A.BAT", "A.B", "a.txt"}));
+        QCOMPARE(fx.highlighted(), (QStringList{"A.B", "A.BAT", "a.txt"}));
+        QVERIFY(WorkOptions(fx.w, [](FrmOptions* d) { d->Check4->setChecked(true); }));
+        fx.nameAndDestination("moved");
+        fx.pressOK();
+        QCOMPARE(fx.messages.texts(), QStringList{"moved.zip made."});
+        QCOMPARE(Members(fx.archive("moved.zip")), (QStringList{"A.B", "A.BAT", "a.txt"}));
+        for (const char* name : {"A.BAT", "A.B", "a.txt"})
+            QVERIFY2(!QFileInfo::exists(fx.dataPath(name)), name);
+        QVERIFY(QFileInfo::exists(fx.dataPath("b.txt")));
+    }
+
+    // With BACKUP.ZIP beside it, "backup" makes backup.zip without asking about
+    // the other file, which stays as it was.
+    void existenceQuestionConcernsTheExactFile() {
+        Panel fx;
+        QVERIFY(fx.ready);
+        const QString other = fx.archive("BACKUP.ZIP");
+        QCOMPARE(Run("zip", {"-qj", other, fx.dataPath("c.txt")}), 0);
+        const QByteArray before = FileBytes(other);
+        fx.clickFile("a.txt");
+        fx.nameAndDestination("backup");
+        fx.pressOK();
+        QCOMPARE(fx.messages.texts(), QStringList{"backup.zip made."});
+        QCOMPARE(Members(fx.archive("backup.zip")), QStringList{"a.txt"});
+        QCOMPARE(FileBytes(other), before);
+        QCOMPARE(gRecentZips[0], RecentEntry(fx.archive("backup.zip"), kToday));
+    }
+
+    // Escape leaves the options dialog as Done does.
+    void escapeInTheOptionsDialogDoesWhatDoneDoes() {
+        Panel fx;
+        QVERIFY(fx.ready);
+        QVERIFY(WorkOptions(fx.w, [](FrmOptions* d) {
+            d->Check2->setChecked(true);
+            d->Check3->setChecked(true);
+            QTest::keyClicks(d->TxtEncrypt, "code");
+            d->Check4->setChecked(true);
+            QTest::keyClick(d->TxtEncrypt, Qt::Key_Escape);
+            QVERIFY(!d->isVisible());
+        }));
+        QCOMPARE(gPassSwitch, QStringLiteral("-scode "));
+        QCOMPARE(gMoveSwitch, QStringLiteral("-m "));
+        QVERIFY(!fx.w.LblSpan->isHidden());
+    }
+
+    // However the directory dialog is left without a save, the tool directory
+    // from before stays, and the next archive is made with it.
+    void leavingTheDirectoryDialogKeepsTheToolDirectory_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("window closed") << "close";
+    }
+    void leavingTheDirectoryDialogKeepsTheToolDirectory() {
+        QFETCH(QString, how);
+        Panel fx;
+        QVERIFY(fx.ready);
+        QTimer::singleShot(0, &fx.w, [&] {
+            FrmConfigure* d = fx.w.configureDialog();
+            if (!d)
+                return;
+            QCOMPARE(d->DirSel->setPath(fx.dest.path()), PathError::None);
+            QCOMPARE(gPkzipDir, fx.dest.path());
+            if (how == "cancel")
+                QTest::mouseClick(d->CmndDone, Qt::LeftButton);
+            else if (how == "escape")
+                QTest::keyClick(d, Qt::Key_Escape);
+            else
+                d->close();
+        });
+        fx.w.configmnu->trigger();
+        QCOMPARE(gPkzipDir, fx.programDir.path());
+        QTest::mouseClick(fx.w.DBArchive, Qt::LeftButton);
+        QCOMPARE(fx.w.DirSel->setPath(fx.data.path()), PathError::None);
+        fx.clickFile("a.txt");
+        fx.nameAndDestination("after");
+        fx.pressOK();
+        QCOMPARE(fx.messages.texts(), QStringList{"after.zip made."});
+    }
+
+    // An archive that was never made leaves the recent list and the settings
+    // file as they were.
+    void neverMadeArchivesAreNotRecent_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing to archive") << "nothing"
+                                            << "Archive Failure";
+        QTest::newRow("pkzip missing") << "missing"
+                                       << "PKZIP.EXE not found!";
+    }
+    void neverMadeArchivesAreNotRecent() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        Panel fx;
+        QVERIFY(fx.ready);
+        QStringList recent;
+        for (int i = 0; i < 5; ++i)
+            recent << RecentEntry(fx.archive(QStringLiteral("old%1.zip").arg(i)), kToday);
+        fx.writeSettings(fx.programDir.path(), recent);
+        ReadSettings();
+        const QByteArray settings = fx.readFile("mordane.INI");
+        if (fault == "nothing")
+            fx.chooseWildCards("*.none");
+        else {
+            fx.clickFile("a.txt");
+            QVERIFY(QFile::remove(fx.path("pkzip")));
+        }
+        fx.nameAndDestination("never");
+        fx.pressOK();
+        QCOMPARE(fx.messages.texts(), QStringList{message});
+        QVERIFY(!QFileInfo::exists(fx.archive("never.zip")));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(gRecentZips[i], recent[i]);
+        QCOMPARE(fx.readFile("mordane.INI"), settings);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // The drive lists are named through their labels.
