@@ -1,7 +1,8 @@
 #include "forms/CONFIG.h"
 
 #include "modules/ArchiveTools.h"
-#include "platform/FileSystem.h"
+#include "platform/DirectoryCheck.h"
+#include "platform/Volumes.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DesignFont.h"
 #include "platform/gui/DirListBox.h"

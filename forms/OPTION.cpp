@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-FrmOptions::FrmOptions(QLabel* lblCue, QLabel* lblSpan, QWidget* parent)
-    : QDialog(parent), lblCue(lblCue), lblSpan(lblSpan) {
+FrmOptions::FrmOptions(QLabel* cue, QLabel* span, QWidget* parent)
+    : QDialog(parent), lblCue(cue), lblSpan(span) {
     setAttribute(Qt::WA_DeleteOnClose);
     BuildLayout();
     Form_Load();

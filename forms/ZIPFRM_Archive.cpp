@@ -43,8 +43,8 @@ void AppendLine(const QString& file, const QString& line) {
 // characters are out ("my.file.name" must give "myfilena", as typing it does).
 class NameFilter : public QValidator {
 public:
-    NameFilter(std::function<bool(int)> accepts, int maxLength, QObject* parent)
-        : QValidator(parent), accepts(std::move(accepts)), maxLength(maxLength) {}
+    NameFilter(std::function<bool(int)> accepted, int limit, QObject* parent)
+        : QValidator(parent), accepts(std::move(accepted)), maxLength(limit) {}
     State validate(QString& input, int& pos) const override {
         QString kept;
         int keptPos = 0;

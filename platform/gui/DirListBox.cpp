@@ -1,5 +1,6 @@
 #include "platform/gui/DirListBox.h"
 
+#include "platform/FileSystem.h"
 #include "platform/gui/ListKeys.h"
 
 #include <QDir>

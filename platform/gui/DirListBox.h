@@ -5,7 +5,7 @@
 // click is its Click event (dirClicked). Moving to another entry with the keys
 // counts as that click; Enter opens the entry and presses no dialog button.
 
-#include "platform/FileSystem.h"
+#include "platform/DirectoryCheck.h"
 
 #include <QListWidget>
 

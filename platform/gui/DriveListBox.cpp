@@ -1,6 +1,6 @@
 #include "platform/gui/DriveListBox.h"
 
-#include "platform/FileSystem.h"
+#include "platform/Volumes.h"
 #include "platform/gui/ListKeys.h"
 
 #include <QDir>
