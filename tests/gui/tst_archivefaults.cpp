@@ -18,7 +18,7 @@
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
 #include "state/WorkFiles.h"
-#include "tests/ToolCopy.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -40,23 +40,12 @@
 
 namespace {
 
+using harness::CopyTools;
+using harness::ReadFile;
+using harness::WriteFile;
+using harness::ZipNames;
+
 const QDate kToday(2026, 12, 23);
-
-QStringList Members(const QString& zip) {
-    QProcess p;
-    p.start("zipinfo", {"-1", zip});
-    p.waitForFinished(30000);
-    QStringList names = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    names.sort();
-    return names;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
 
 // What assistive technology does with a button: its named action (Toggle for
 // option buttons and check boxes).
@@ -81,20 +70,6 @@ bool WorkOptions(MainFrm& w, const std::function<void(FrmOptions*)>& steps) {
     });
     QTest::mouseClick(w.CmndAdv, Qt::LeftButton);
     return seen;
-}
-
-QByteArray FileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-int Run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return p.exitCode();
 }
 
 // The main window in archive mode, its tools the project's own in the program
@@ -193,7 +168,7 @@ private slots:
         fx.nameAndDestination("keys");
         fx.pressOK();
         QCOMPARE(fx.messages.texts(), QStringList{"keys.zip made."});
-        QCOMPARE(Members(fx.archive("keys.zip")), (QStringList{"a.txt", "c.txt"}));
+        QCOMPARE(ZipNames(fx.archive("keys.zip")), (QStringList{"a.txt", "c.txt"}));
     }
 
     // Select-all with the keyboard chooses every file, once each.
@@ -378,7 +353,7 @@ private slots:
         fx.nameAndDestination("moved");
         fx.pressOK();
         QCOMPARE(fx.messages.texts(), QStringList{"moved.zip made."});
-        QCOMPARE(Members(fx.archive("moved.zip")), (QStringList{"A.B", "A.BAT", "a.txt"}));
+        QCOMPARE(ZipNames(fx.archive("moved.zip")), (QStringList{"A.B", "A.BAT", "a.txt"}));
         for (const char* name : {"A.BAT", "A.B", "a.txt"})
             QVERIFY2(!QFileInfo::exists(fx.dataPath(name)), name);
         QVERIFY(QFileInfo::exists(fx.dataPath("b.txt")));
@@ -390,14 +365,16 @@ private slots:
         Panel fx;
         QVERIFY(fx.ready);
         const QString other = fx.archive("BACKUP.ZIP");
-        QCOMPARE(Run("zip", {"-qj", other, fx.dataPath("c.txt")}), 0);
-        const QByteArray before = FileBytes(other);
+        QCOMPARE(harness::Run(harness::Client("zip"), {"-qj", other, fx.dataPath("c.txt")}, fx.data.path())
+                     .exitCode,
+                 0);
+        const QByteArray before = ReadFile(other);
         fx.clickFile("a.txt");
         fx.nameAndDestination("backup");
         fx.pressOK();
         QCOMPARE(fx.messages.texts(), QStringList{"backup.zip made."});
-        QCOMPARE(Members(fx.archive("backup.zip")), QStringList{"a.txt"});
-        QCOMPARE(FileBytes(other), before);
+        QCOMPARE(ZipNames(fx.archive("backup.zip")), QStringList{"a.txt"});
+        QCOMPARE(ReadFile(other), before);
         QCOMPARE(gRecentZips[0], RecentEntry(fx.archive("backup.zip"), kToday));
     }
 
