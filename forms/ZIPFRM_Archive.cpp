@@ -267,8 +267,10 @@ void MainFrm::ArchiveBranch() {
 
     ShowHourglass();
     gZipName = ZipFileName->text() + QStringLiteral(".zip");
+    ForgetToolEnd();
     RunPkzip();
-    if (!TxtComment1->text().isEmpty()) {
+    // After a Stop the job ends there: the comment would run pkzip once more.
+    if (!TxtComment1->text().isEmpty() && LastToolEnd() != ToolEnd::Stopped) {
         gZipFile = gDestDir + gZipName;
         AppendLine(kTempText, TxtComment1->text());
         RunZipComment();

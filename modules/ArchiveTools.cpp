@@ -84,13 +84,15 @@ QString ExactFileName(const QString& path) {
     return info.isFile() ? info.fileName() : QString();
 }
 
-enum class Launch { Ran, NotFound, Other };
+// Stopped: the user pressed Stop (or closed the console window); the command
+// ends there, without completion messages.
+enum class Launch { Ran, Stopped, NotFound, Other };
 
 // Runs the tool; on "not found" tells the user which program is missing.
 Launch RunTool(const CommandLine& command, const QString& notFoundText) {
     try {
         RunAndWait(command, kNormalWindow);
-        return Launch::Ran;
+        return LastToolEnd() == ToolEnd::Stopped ? Launch::Stopped : Launch::Ran;
     } catch (const LaunchFailure& failure) {
         if (failure.kind == LaunchFailure::NotFound) {
             MsgBox(notFoundText, MsgIcon::Stop, MsgButtons::Ok, kCheckPath);
@@ -152,7 +154,8 @@ void RunPkunzip() {
                                                 .destDir = gDestDir});
     if (RunTool(command, QStringLiteral("PKUNZIP.EXE not found!")) != Launch::Ran)
         return;
-    if (!windows95)
+    // A tool killed part way has not completed anything.
+    if (!windows95 && LastToolEnd() == ToolEnd::Normal)
         MsgBox(QStringLiteral("Unarchiving complete."), MsgIcon::Information);
 }
 
@@ -171,7 +174,8 @@ void RunZip2Exe() {
     const FileState before = FileState::of(exePath);
 
     // A start that fails for any other reason is judged by the check below.
-    if (RunTool(command, QStringLiteral("ZIP2EXE.EXE not found!")) == Launch::NotFound)
+    const Launch launch = RunTool(command, QStringLiteral("ZIP2EXE.EXE not found!"));
+    if (launch == Launch::NotFound || launch == Launch::Stopped)
         return;
 
     if (windows95)

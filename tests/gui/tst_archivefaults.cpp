@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -71,6 +72,43 @@ bool WorkOptions(MainFrm& w, const std::function<void(FrmOptions*)>& steps) {
     QTest::mouseClick(w.CmndAdv, Qt::LeftButton);
     return seen;
 }
+
+// Random bytes, so that pkzip works on them for a while.
+void WriteRandomFile(const QString& path, qint64 megabytes) {
+    QFile random("/dev/urandom");
+    QFile out(path);
+    QVERIFY(random.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+    for (qint64 i = 0; i < megabytes; ++i)
+        QCOMPARE(out.write(random.read(1 << 20)), qint64(1 << 20));
+}
+
+// Once pkzip's console window shows the tool at work, runs `act` (once).
+void WhenToolWorks(ConsoleToolRunner& runner, QObject* context, std::function<void(ConsoleWindow*)> act) {
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(&runner, &ConsoleToolRunner::windowOpened, context, [=](ConsoleWindow* console) {
+        if (*done)
+            return;
+        *done = true;
+        auto* poll = new QTimer(console);
+        QObject::connect(poll, &QTimer::timeout, console, [=] {
+            if (console->screenText().isEmpty())
+                return;
+            poll->stop();
+            act(console);
+        });
+        poll->start(10);
+    });
+}
+
+// The recorded boxes, each with whether the hourglass was up while it showed:
+// a person answering a box under the hourglass sees a program still at work.
+struct PointerWatch : RecordingMessageService {
+    MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override {
+        underHourglass << (QApplication::overrideCursor() != nullptr);
+        return RecordingMessageService::show(text, title, icon, buttons);
+    }
+    QList<bool> underHourglass;
+};
 
 // The main window in archive mode, its tools the project's own in the program
 // directory, run in their console windows; a directory of files is shown.
@@ -131,6 +169,28 @@ struct Panel : GuiFixture {
         QCOMPARE(gDestDir, dest.path());
     }
     void pressOK() { QTest::mouseClick(w.CmndOK, Qt::LeftButton); }
+    // Nothing left over from a job: no hourglass, no tool, every control of the
+    // panel usable, the console gone.
+    void readyForTheNextJob() {
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!ToolBusy());
+        QVERIFY(!runner.window());
+        QVERIFY(w.isEnabled());
+        for (QWidget* c : std::initializer_list<QWidget*>{w.DBArchive, w.DBUnarchive, w.DBExit, w.CmndOK,
+                                                          w.CmndAdv, w.FileSelArc, w.DirSel, w.DriveSel,
+                                                          w.ZipOpt, w.ArcDirSelOpt, w.ZipFileName})
+            QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+    }
+    // A small archive made at once, as the next job.
+    void nextJobRuns() {
+        messages.boxes.clear();
+        QCOMPARE(w.DirSel->setPath(data.path()), PathError::None);
+        clickFile("a.txt");
+        nameAndDestination("next");
+        pressOK();
+        QCOMPARE(messages.texts(), QStringList{"next.zip made."});
+        QCOMPARE(ZipNames(archive("next.zip")), QStringList{"a.txt"});
+    }
     void chooseWildCards(const QString& pattern) {
         w.TxtWildCard->setText(pattern);
         QTest::mouseClick(w.TxtWildCard, Qt::LeftButton);
@@ -465,6 +525,134 @@ private slots:
             QCOMPARE(gRecentZips[i], recent[i]);
         QCOMPARE(fx.readFile("mordane.INI"), settings);
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Stop in the console window ends pkzip at work on a large input: the
+    // archive it was adding to stays byte for byte as it was, nothing claims
+    // success, and the window takes the next job at once.
+    void stopLeavesTheArchiveAndTheWindowReady() {
+        Panel fx;
+        QVERIFY(fx.ready);
+        WriteRandomFile(fx.dataPath("big.bin"), 256);
+        fx.w.FileSelArc->refresh();
+        const QString zip = fx.archive("old.zip");
+        QCOMPARE(
+            harness::Run(harness::Client("zip"), {"-qj", zip, fx.dataPath("c.txt")}, fx.data.path()).exitCode,
+            0);
+        const QString copy = fx.path("old-before.zip");
+        QVERIFY(QFile::copy(zip, copy));
+        bool stopped = false;
+        WhenToolWorks(fx.runner, &fx.w, [&](ConsoleWindow* console) {
+            stopped = true;
+            QTest::mouseClick(console->CmndStop, Qt::LeftButton);
+        });
+        fx.clickFile("big.bin");
+        fx.nameAndDestination("old");
+        fx.w.TxtComment1->setText("not after a stop");
+        fx.pressOK(); // "Zipfile exists, add files?" answered Yes
+        QVERIFY(stopped);
+        QCOMPARE(harness::Run("cmp", {zip, copy}, fx.data.path()).exitCode, 0);
+        QCOMPARE(fx.messages.texts(), QStringList{"Zipfile exists, add files?"});
+        QVERIFY(gRecentZips[0].isEmpty());
+        QVERIFY(harness::ZipComment(zip).isEmpty());
+        fx.readyForTheNextJob();
+        fx.nextJobRuns();
+    }
+
+    // Exit, File Exit or closing the window while pkzip runs asks first. No
+    // changes nothing; Yes stops the tool and ends the program without the
+    // job's completion steps.
+    void endingWhileAToolRuns_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::newRow("Exit button, Yes") << "button" << MsgAnswer::Yes;
+        QTest::newRow("File Exit, Yes") << "menu" << MsgAnswer::Yes;
+        QTest::newRow("window closed, Yes") << "close" << MsgAnswer::Yes;
+        QTest::newRow("Exit button, No") << "button" << MsgAnswer::No;
+    }
+    void endingWhileAToolRuns() {
+        QFETCH(QString, how);
+        QFETCH(MsgAnswer, answer);
+        Panel fx;
+        QVERIFY(fx.ready);
+        WriteRandomFile(fx.dataPath("big.bin"), 96);
+        fx.w.FileSelArc->refresh();
+        fx.writeFile(kCommentBat, "as it was\n");
+        const QByteArray settings = fx.readFile("mordane.INI");
+        bool asked = false;
+        WhenToolWorks(fx.runner, &fx.w, [&](ConsoleWindow*) {
+            asked = true;
+            fx.messages.answers.enqueue(answer);
+            if (how == "button")
+                QTest::mouseClick(fx.w.DBExit, Qt::LeftButton);
+            else if (how == "menu")
+                fx.w.mnuexit->trigger();
+            else
+                fx.w.close();
+        });
+        fx.clickFile("big.bin");
+        fx.nameAndDestination("exit");
+        fx.w.TxtComment1->setText("a comment");
+        fx.pressOK();
+        QVERIFY(asked);
+        QCOMPARE(fx.messages.boxes.value(0).text,
+                 QStringLiteral("A tool is still running. Stop it and exit?"));
+        QCOMPARE(fx.messages.boxes.value(0).icon, MsgIcon::Question);
+        QCOMPARE(fx.messages.boxes.value(0).buttons, MsgButtons::YesNo);
+        QVERIFY(!ToolBusy());
+        QVERIFY(!QApplication::overrideCursor());
+        if (answer == MsgAnswer::No) {
+            // The run went on to its end as if nothing had been asked.
+            QCOMPARE(fx.messages.texts().mid(1), QStringList{"exit.zip made."});
+            QCOMPARE(harness::ZipComment(fx.archive("exit.zip")), QStringLiteral("a comment"));
+            QVERIFY(fx.w.isVisible());
+            return;
+        }
+        QCOMPARE(fx.messages.boxes.size(), 1); // no "Archive Failure"
+        QVERIFY(!fx.w.isVisible());
+        QVERIFY(!QFileInfo::exists(fx.archive("exit.zip")));
+        QVERIFY(gRecentZips[0].isEmpty() && !fx.w.mnuAddOnItem[0]->isVisible());
+        QCOMPARE(fx.readFile("mordane.INI"), settings);
+        QCOMPARE(fx.readFile(kCommentBat), QByteArray("as it was\n"));
+    }
+
+    // A tool that is missing or can't be started leaves nothing half done.
+    void toolThatCannotStart_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("missing") << "missing" << QStringList{"PKZIP.EXE not found!"};
+        QTest::newRow("not executable") << "mode" << QStringList{};
+        QTest::newRow("a directory") << "directory" << QStringList{};
+    }
+    void toolThatCannotStart() {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, texts);
+        Panel fx;
+        QVERIFY(fx.ready);
+        const QString pkzip = fx.path("pkzip");
+        const QString kept = fx.path("pkzip.kept");
+        QVERIFY(QFile::rename(pkzip, kept));
+        if (fault == "mode")
+            QVERIFY(QFile::copy(kept, pkzip) &&
+                    QFile::setPermissions(pkzip, QFile::ReadOwner | QFile::WriteOwner));
+        else if (fault == "directory")
+            QVERIFY(QDir().mkpath(pkzip));
+        fx.clickFile("a.txt");
+        fx.nameAndDestination("never");
+        fx.w.TxtComment1->setText("a comment");
+        {
+            PointerWatch watch;
+            fx.pressOK();
+            QCOMPARE(watch.texts(), texts);
+            QCOMPARE(watch.underHourglass, QList<bool>(texts.size(), false));
+        }
+        SetMessageService(&fx.messages);
+        QVERIFY(!QFileInfo::exists(fx.archive("never.zip")));
+        fx.readyForTheNextJob();
+        QVERIFY(QFileInfo(pkzip).isDir() ? QDir(pkzip).removeRecursively()
+                                         : QFile::remove(pkzip) || fault == "missing");
+        QVERIFY(QFile::rename(kept, pkzip));
+        fx.nextJobRuns();
     }
 
     // The drive lists are named through their labels.
