@@ -36,6 +36,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -109,6 +110,15 @@ struct PointerWatch : RecordingMessageService {
     }
     QList<bool> underHourglass;
 };
+
+// Kills the process running the program at path, as something outside would.
+void KillProgram(const QString& path) {
+    const QStringList pids = QDir("/proc").entryList(QDir::Dirs);
+    for (const QString& pid : pids) {
+        if (pid.toInt() > 0 && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == path)
+            ::kill(pid.toInt(), SIGKILL);
+    }
+}
 
 // The main window in archive mode, its tools the project's own in the program
 // directory, run in their console windows; a directory of files is shown.
@@ -527,10 +537,21 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
-    // Stop in the console window ends pkzip at work on a large input: the
-    // archive it was adding to stays byte for byte as it was, nothing claims
-    // success, and the window takes the next job at once.
+    // Stop in the console window (or closing it) ends pkzip at work on a large
+    // input: the archive it was adding to stays byte for byte as it was, the job
+    // ends there, and the window takes the next job at once. A pkzip killed from
+    // outside is a failure, never reported as made.
+    void stopLeavesTheArchiveAndTheWindowReady_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("texts");
+        const QString asked = "Zipfile exists, add files?";
+        QTest::newRow("Stop") << "stop" << QStringList{asked};
+        QTest::newRow("console window closed") << "close" << QStringList{asked};
+        QTest::newRow("killed from outside") << "kill" << QStringList{asked, "Archive Failure"};
+    }
     void stopLeavesTheArchiveAndTheWindowReady() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, texts);
         Panel fx;
         QVERIFY(fx.ready);
         WriteRandomFile(fx.dataPath("big.bin"), 256);
@@ -542,19 +563,26 @@ private slots:
         const QString copy = fx.path("old-before.zip");
         QVERIFY(QFile::copy(zip, copy));
         bool stopped = false;
+        const QString pkzip = fx.path("pkzip");
         WhenToolWorks(fx.runner, &fx.w, [&](ConsoleWindow* console) {
             stopped = true;
-            QTest::mouseClick(console->CmndStop, Qt::LeftButton);
+            if (how == "stop")
+                QTest::mouseClick(console->CmndStop, Qt::LeftButton);
+            else if (how == "close")
+                console->close();
+            else
+                KillProgram(pkzip);
         });
         fx.clickFile("big.bin");
         fx.nameAndDestination("old");
-        fx.w.TxtComment1->setText("not after a stop");
+        if (how != "kill") // a killed run still sets its comment, as any failed one
+            fx.w.TxtComment1->setText("not after a stop");
         fx.pressOK(); // "Zipfile exists, add files?" answered Yes
         QVERIFY(stopped);
         QCOMPARE(harness::Run("cmp", {zip, copy}, fx.data.path()).exitCode, 0);
-        QCOMPARE(fx.messages.texts(), QStringList{"Zipfile exists, add files?"});
-        QVERIFY(gRecentZips[0].isEmpty());
-        QVERIFY(harness::ZipComment(zip).isEmpty());
+        QCOMPARE(fx.messages.texts(), texts);
+        QCOMPARE(LastToolEnd(), how == "kill" ? ToolEnd::Signalled : ToolEnd::Stopped);
+        QCOMPARE(gRecentZips[0].isEmpty(), how != "kill"); // a stopped job enters nothing
         fx.readyForTheNextJob();
         fx.nextJobRuns();
     }
