@@ -651,6 +651,8 @@ private slots:
         QTest::newRow("missing") << "missing" << QStringList{"PKZIP.EXE not found!"};
         QTest::newRow("not executable") << "mode" << QStringList{};
         QTest::newRow("a directory") << "directory" << QStringList{};
+        QTest::newRow("not a program") << "garbage" << QStringList{};
+        QTest::newRow("interpreter missing") << "interpreter" << QStringList{};
     }
     void toolThatCannotStart() {
         QFETCH(QString, fault);
@@ -665,6 +667,10 @@ private slots:
                     QFile::setPermissions(pkzip, QFile::ReadOwner | QFile::WriteOwner));
         else if (fault == "directory")
             QVERIFY(QDir().mkpath(pkzip));
+        else if (fault != "missing") {
+            fx.writeFile("pkzip", fault == "garbage" ? QByteArray("\x7f\x01garbage") : "#!/nonexistent/sh\n");
+            QVERIFY(QFile::setPermissions(pkzip, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
         fx.clickFile("a.txt");
         fx.nameAndDestination("never");
         fx.w.TxtComment1->setText("a comment");
