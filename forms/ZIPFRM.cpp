@@ -77,6 +77,7 @@ void MainFrm::ConnectHandlers() {
     connect(configmnu, &QAction::triggered, this, &MainFrm::configmnu_Click);
     connect(mnuexit, &QAction::triggered, this, &MainFrm::mnuexit_Click);
     ConnectArchivePanel();
+    ConnectSelfCommentPanels();
     // The hint line's bevel is drawn on the surface LblCue sits on.
     LblCue->parentWidget()->installEventFilter(this);
 }
@@ -346,10 +347,10 @@ void MainFrm::CmndOK_Click() {
         // THE UNARCHIVE BRANCH joins here.
         break;
     case ModeSelf:
-        // THE SELF-EXTRACTOR BRANCH joins here.
+        SelfBranch();
         break;
     case ModeComment:
-        // THE COMMENT BRANCH joins here.
+        CommentBranch();
         break;
     default:
         break;

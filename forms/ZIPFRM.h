@@ -150,6 +150,14 @@ public:
     void CmndAdv_Click();
     void ArchiveBranch(); // the archive branch of CmndOK_Click
 
+    // ---- Self-extractor and comment panels (ZIPFRM_SelfComment.cpp) ----
+    void SelfZipOpt_Click();
+    void SelfDestDirOpt_Click();
+    void FileSelSelfComment_Click(); // FileSel_Click in modes 3 and 5
+    void TxtComment_Change();
+    void SelfBranch();    // the self-extractor branch of CmndOK_Click
+    void CommentBranch(); // the comment branch of CmndOK_Click
+
     FrmConfigure* configureDialog() const; // the PKZIP directory dialog while it is open
 
 protected:
@@ -166,6 +174,7 @@ private:
     bool EnterMode(int mode, const QString& caption);
     void ConnectArchivePanel();                               // ZIPFRM_Archive.cpp
     bool ArchivePanelFilter(QObject* watched, QEvent* event); // true: the event is eaten
+    void ConnectSelfCommentPanels();                          // ZIPFRM_SelfComment.cpp
     void Form_Resize();
     void Form_Paint();
     void Form_Unload();

@@ -70,6 +70,14 @@ struct FileState {
     }
 };
 
+// Two paths that name the same file, links not followed: the test zip2exe makes
+// before it asks.
+bool SameDirectoryEntry(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::lstat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // True when the tool left a file at path that was not there, or not so, before.
 bool MadeAnew(const FileState& before, const QString& path) {
     const FileState after = FileState::of(path);
@@ -162,9 +170,12 @@ void RunPkunzip() {
 void RunZip2Exe() {
     const bool windows95 = IsWindows95();
     const QString neighbourExe = WithExeEnding(gSelfZipPath);
-    const CommandLine command = Zip2ExeCommand(gPkzipDir, gSelfZipPath, gDestDir);
+    CommandLine command = Zip2ExeCommand(gPkzipDir, gSelfZipPath, gDestDir);
 
-    if (!FindFileName(neighbourExe).isEmpty() &&
+    const QString neighbourName = FindFileName(neighbourExe);
+    const QString neighbour =
+        neighbourName.isEmpty() ? QString() : QFileInfo(neighbourExe).path() + QLatin1Char('/') + neighbourName;
+    if (!neighbour.isEmpty() &&
         MsgBox(TrimBlanks(neighbourExe) + QStringLiteral(" exists, overwrite?"), MsgIcon::Question,
                MsgButtons::YesNo) == MsgAnswer::No)
         return;
@@ -172,6 +183,11 @@ void RunZip2Exe() {
     const QString exeName = WithExeEnding(gFileSpec);
     const QString exePath = InDirectory(gDestDir, exeName);
     const FileState before = FileState::of(exePath);
+    // zip2exe asks again in its console when the program it writes exists. When
+    // that is the file the user has just agreed to replace, the runner gives the
+    // tool that answer, so the user is asked once.
+    if (!neighbour.isEmpty() && SameDirectoryEntry(neighbour, exePath))
+        command.input = "y\n";
 
     // A start that fails for any other reason is judged by the check below.
     const Launch launch = RunTool(command, QStringLiteral("ZIP2EXE.EXE not found!"));

@@ -374,7 +374,8 @@ ZipListing Walk(ByteSource& src) {
             const quint16 k = WordFromBytes(e + 16);
             if (const uchar* comment = src.fetch(p + 22, k)) {
                 out.commentFound = true;
-                out.comment = DecodeZipText(QByteArrayView(comment, k), false);
+                out.commentBytes = QByteArray(reinterpret_cast<const char*>(comment), k);
+                out.comment = DecodeZipText(out.commentBytes, false);
             }
         }
     }
