@@ -644,6 +644,29 @@ private slots:
         QCOMPARE(fx.readFile(kCommentBat), QByteArray("as it was\n"));
     }
 
+    // A tool that ignores Stop does not keep the program from ending: once the
+    // grace period is over it is killed, and the program ends all the same.
+    void endingKillsAToolThatIgnoresStop() {
+        Panel fx;
+        QVERIFY(fx.ready);
+        fx.writeFile("pkzip", "#!/bin/sh\ntrap '' TERM\necho working\nwhile :; do sleep 1; done\n");
+        QVERIFY(
+            QFile::setPermissions(fx.path("pkzip"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        bool asked = false;
+        WhenToolWorks(fx.runner, &fx.w, [&](ConsoleWindow*) {
+            asked = true;
+            fx.messages.answers.enqueue(MsgAnswer::Yes);
+            QTest::mouseClick(fx.w.DBExit, Qt::LeftButton);
+        });
+        fx.clickFile("a.txt");
+        fx.nameAndDestination("stubborn");
+        fx.pressOK();
+        QVERIFY(asked);
+        QCOMPARE(fx.messages.texts(), QStringList{"A tool is still running. Stop it and exit?"});
+        QVERIFY(!ToolBusy());
+        QVERIFY(!fx.w.isVisible());
+    }
+
     // A tool that is missing or can't be started leaves nothing half done.
     void toolThatCannotStart_data() {
         QTest::addColumn<QString>("fault");
