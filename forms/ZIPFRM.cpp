@@ -63,7 +63,16 @@ void MainFrm::ConnectHandlers() {
     connect(DBSelf, &DBPush::clicked, this, &MainFrm::DBSelf_Click);
     connect(DBComment, &DBPush::clicked, this, &MainFrm::DBComment_Click);
     connect(DBExit, &DBPush::clicked, this, &MainFrm::DBExit_Click);
-    connect(CmndOK, &QPushButton::clicked, this, &MainFrm::CmndOK_Click);
+    connect(CmndOK, &QPushButton::clicked, this, [this] {
+        try {
+            CmndOK_Click();
+        } catch (const RunAbandoned&) {
+            // The program is ending: its tool was stopped, and the job ends here
+            // without its completion steps. Now that no tool runs, the window closes.
+            ShowDefaultPointer();
+            close();
+        }
+    });
     connect(DriveSel, &DriveListBox::driveChanged, this, &MainFrm::DriveSel_Change);
     connect(DirSel, &DirListBox::pathChanged, this, &MainFrm::DirSel_Change);
     connect(DirSel, &DirListBox::dirClicked, this, &MainFrm::DirSel_Click);
@@ -447,6 +456,15 @@ void MainFrm::Form_Paint() {
 }
 
 void MainFrm::closeEvent(QCloseEvent* event) {
+    if (ToolBusy()) {
+        // The program ends only after its tool: the OK handler waiting for the
+        // tool closes the window again once it has ended (RunAbandoned).
+        event->ignore();
+        if (!ToolAbandoned() && MsgBox(QStringLiteral("A tool is still running. Stop it and exit?"),
+                                       MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes)
+            AbandonTool();
+        return;
+    }
     Form_Unload();
     event->accept();
 }
