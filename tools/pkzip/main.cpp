@@ -250,7 +250,13 @@ int main(int argc, char** argv) {
         tools::Say("Nothing to do!");
         return kNothingToAdd;
     }
-    if (setComment &&
+    // The comment the archive already has is left as it is, whatever its bytes: an
+    // old archive's code-page comment, written back unedited, is no error.
+    int oldLength = 0;
+    const char* oldComment = zip_get_archive_comment(archive, &oldLength, ZIP_FL_ENC_RAW);
+    const bool sameComment = oldComment && static_cast<size_t>(oldLength) == comment.size() &&
+                             comment.compare(0, comment.size(), oldComment, comment.size()) == 0;
+    if (setComment && !sameComment &&
         zip_set_archive_comment(archive, comment.c_str(), static_cast<zip_uint16_t>(comment.size())) != 0) {
         tools::ReportError("the comment can't be stored (it must be plain text or UTF-8)");
         zip_discard(archive);
