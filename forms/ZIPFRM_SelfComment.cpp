@@ -4,6 +4,7 @@
 
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/CommentBox.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/FileListBox.h"
@@ -16,6 +17,25 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QValidator>
+#include <algorithm>
+
+// At most 120 characters can be typed or pasted into the comment box. A longer
+// comment loaded from an archive is shown and kept whole: it may be shortened,
+// never lengthened. An edit that would pass the limit is refused as a whole.
+class CommentTypingLimit : public QValidator {
+public:
+    static constexpr qsizetype kTyped = 120;
+    using QValidator::QValidator;
+    // The text the box now holds, which sets how long the next edit may make it.
+    void accept(const QString& text) { allowed = std::max(kTyped, text.size()); }
+    State validate(QString& input, int&) const override {
+        return input.size() <= allowed ? Acceptable : Invalid;
+    }
+
+private:
+    qsizetype allowed = kTyped;
+};
 
 void MainFrm::ConnectSelfCommentPanels() {
     // The option buttons act on every way of selecting them (mouse, keyboard,
@@ -34,6 +54,12 @@ void MainFrm::ConnectSelfCommentPanels() {
     onSelected(SelfZipOpt, &MainFrm::SelfZipOpt_Click);
     onSelected(SelfDestDirOpt, &MainFrm::SelfDestDirOpt_Click);
     connect(FileSel, &FileListBox::fileClicked, this, &MainFrm::FileSelSelfComment_Click);
+    // The validator holds the typing limit, so the box itself takes a comment of
+    // any length an archive can store.
+    commentLimit = new CommentTypingLimit(TxtComment);
+    TxtComment->setValidator(commentLimit);
+    TxtComment->setMaxLength(0xFFFF);
+    connect(TxtComment, &QLineEdit::textChanged, commentLimit, &CommentTypingLimit::accept);
     connect(TxtComment, &QLineEdit::textChanged, this, &MainFrm::TxtComment_Change);
 
     if (!hints)
@@ -90,6 +116,13 @@ void MainFrm::FileSelSelfComment_Click() {
     // THE ARCHIVE'S COMMENT is loaded here by the zip directory reader.
 }
 
+void MainFrm::ShowStoredComment(const QByteArray& stored) {
+    storedComment = stored;
+    const QString text = CommentBoxText(stored);
+    commentLimit->accept(text);
+    TxtComment->setText(text);
+}
+
 void MainFrm::SelfBranch() {
     if (gSelfZipPath.isEmpty()) {
         MsgBox(QStringLiteral(" Please select Zipfile."), MsgIcon::Exclamation);
@@ -124,8 +157,10 @@ void MainFrm::CommentBranch() {
         MsgBox(QStringLiteral(" Please enter comments."), MsgIcon::Exclamation);
         return;
     }
+    // One line for the comment batch; a comment of several lines keeps its
+    // breaks, which pkzip takes as they are.
     if (open) {
-        temp.write(TxtComment->text().toUtf8());
+        temp.write(CommentFromBox(TxtComment->text(), storedComment));
         temp.write("\r\n");
     }
     temp.close();
