@@ -10,6 +10,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/Bevel.h"
+#include "platform/gui/ContentsListBox.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
@@ -67,6 +68,7 @@ void MainFrm::ConnectHandlers() {
     connect(configmnu, &QAction::triggered, this, &MainFrm::configmnu_Click);
     connect(mnuexit, &QAction::triggered, this, &MainFrm::mnuexit_Click);
     ConnectArchivePanel();
+    ConnectUnarchivePanel();
     ConnectSelfCommentPanels();
     // The hint line's bevel is drawn on the surface LblCue sits on.
     LblCue->parentWidget()->installEventFilter(this);
@@ -75,6 +77,7 @@ void MainFrm::ConnectHandlers() {
 // ---------------------------------------------------------------- start-up
 
 bool MainFrm::Form_Load(const QString& commandLine) {
+    const QString startDir = QDir::currentPath();
     delete instance;
     instance = new SingleInstance(ProgramDir());
     if (!instance->isFirst()) {
@@ -94,11 +97,9 @@ bool MainFrm::Form_Load(const QString& commandLine) {
     ReadSettings();
     gRecurse = true;
 
-    if (!commandLine.isEmpty()) {
-        // OPENING AN ARCHIVE NAMED ON THE COMMAND LINE: joins here with the
-        // unarchive panel and the zip directory reader (gMode 2, gUnzipSpec in
-        // lower case, DBUnarchive_Click, the listing, the destination, gQuickDir).
-    }
+    // A relative path names a file of the directory the program was started in.
+    if (!commandLine.isEmpty())
+        OpenArchiveFromPath(QDir(startDir).absoluteFilePath(commandLine));
 
     for (int i = 0; i < 5; ++i) {
         if (!gRecentZips[i].isEmpty()) {
@@ -334,7 +335,7 @@ void MainFrm::CmndOK_Click() {
         ArchiveBranch();
         break;
     case ModeUnarchive:
-        // THE UNARCHIVE BRANCH joins here.
+        UnarchiveBranch();
         break;
     case ModeSelf:
         SelfBranch();
