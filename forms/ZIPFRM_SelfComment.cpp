@@ -113,7 +113,9 @@ void MainFrm::FileSelSelfComment_Click() {
     LblCommentDir->setText(PathCaption(gZipFile));
     Im[7]->show();
     TxtComment->setFocus();
-    // THE ARCHIVE'S COMMENT is loaded here by the zip directory reader.
+    // The box now holds the archive's comment, or is empty when it has none; a
+    // walk that stops short of the end record leaves it as it was.
+    ReadZipDirectory(gZipFile);
 }
 
 void MainFrm::ShowStoredComment(const QByteArray& stored) {

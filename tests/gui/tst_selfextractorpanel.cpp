@@ -6,6 +6,7 @@
 #include "ZipChecks.h"
 
 #include "forms/ZIPFRM.h"
+#include "modules/ZipDirectory.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"
 #include "platform/gui/ConsoleWindow.h"
@@ -180,6 +181,10 @@ private slots:
         names.sort();
         QCOMPARE(names, (QStringList{"a.txt", "secret.txt", "sub/", "sub/b.txt"}));
         QCOMPARE(Run("unzip", {"-tqq", "-P", kCodeWord, exe}).code, 0);
+        // The program's own reader walks from the first byte, and a program does
+        // not start with a member: it lists nothing.
+        const ZipListing walked = WalkZipDirectory(exe);
+        QVERIFY(walked.lines.isEmpty() && !walked.commentFound);
 
         // Run where a person would run it, answering the code word it asks for.
         const Finished extracted = Run(exe, {}, kCodeWord + "\n", fx.run.path());
