@@ -5,10 +5,12 @@
 
 #include "forms/CONFIG.h"
 #include "modules/WinUtil.h"
-#include "platform/FileSystem.h"
+#include "platform/DirectoryCheck.h"
 #include "platform/MessageBox.h"
+#include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 #include "platform/ToolRunner.h"
+#include "platform/Volumes.h"
 #include "platform/gui/Bevel.h"
 #include "platform/gui/ContentsListBox.h"
 #include "platform/gui/DBPush.h"
@@ -52,7 +54,6 @@ MainFrm::MainFrm(QWidget* parent) : QMainWindow(parent) {
 MainFrm::~MainFrm() {
     SetRecentMenu(nullptr);
     delete configDialog.data();
-    delete instance;
 }
 
 void MainFrm::ConnectHandlers() {
@@ -78,8 +79,8 @@ void MainFrm::ConnectHandlers() {
 
 bool MainFrm::Form_Load(const QString& commandLine) {
     const QString startDir = QDir::currentPath();
-    delete instance;
-    instance = new SingleInstance(ProgramDir());
+    instance.reset(); // a second start in the same window lets go of its own lock first
+    instance = std::make_unique<SingleInstance>(ProgramDir());
     if (!instance->isFirst()) {
         MsgBox(QStringLiteral("Mordane already running."), MsgIcon::Exclamation);
         return false;

@@ -11,8 +11,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 
 class DBPush;
+class SingleInstance;
 class DriveListBox;
 class DirListBox;
 class FileListBox;
@@ -210,6 +212,6 @@ private:
 
     QString systemDir; // taken once at start-up, used again at shutdown
     QPointer<FrmConfigure> configDialog;
-    class SingleInstance* instance = nullptr;
+    std::unique_ptr<SingleInstance> instance;
     class HintLine* hints = nullptr;
 };

@@ -107,12 +107,12 @@ void RunPkzip() {
     if (!gDestDir.endsWith(QLatin1Char('/')))
         gDestDir += QLatin1Char('/');
     const CommandLine command = PkzipCommand({.pkzipDir = gPkzipDir,
-                                              .passSwitch = gPassSwitch,
+                                              .codeWord = CodeWordOf(gPassSwitch),
                                               .destDir = gDestDir,
                                               .zipName = gZipName,
                                               .recurse = gRecurse,
                                               .span = gSpan,
-                                              .moveSwitch = gMoveSwitch,
+                                              .moveFiles = MoveFilesOf(gMoveSwitch),
                                               .fileSpec = gFileSpec});
     const QString archivePath = gDestDir + gZipName;
 
@@ -141,7 +141,10 @@ void RunPkzip() {
 
 void RunPkunzip() {
     const bool windows95 = IsWindows95();
-    const CommandLine command = PkunzipCommand(gPkzipDir, gUnzipSpec, gPassSwitch, gDestDir);
+    const CommandLine command = PkunzipCommand({.pkzipDir = gPkzipDir,
+                                                .target = UnzipTargetOf(gUnzipSpec),
+                                                .codeWord = CodeWordOf(gPassSwitch),
+                                                .destDir = gDestDir});
     if (RunTool(command, QStringLiteral("PKUNZIP.EXE not found!")) != Launch::Ran)
         return;
     if (!windows95)
@@ -162,7 +165,7 @@ void RunZip2Exe() {
         return;
 
     const QString exeName = WithExeEnding(gFileSpec);
-    const QString exePath = gDestDir + QLatin1Char('/') + exeName;
+    const QString exePath = InDirectory(gDestDir, exeName);
     const FileState before = FileState::of(exePath);
     // zip2exe asks again in its console when the program it writes exists. When
     // that is the file the user has just agreed to replace, the runner gives the
@@ -185,7 +188,7 @@ void RunZip2Exe() {
 
 void RunZipComment() {
     const QString workDir = ProgramDir();
-    const QString batch = workDir + QLatin1Char('/') + kCommentBat;
+    const QString batch = InDirectory(workDir, kCommentBat);
     if (QFileInfo::exists(batch))
         QFile::remove(batch);
 
@@ -204,5 +207,5 @@ void RunZipComment() {
             // The callers go on in every case; the comment is simply not set.
         }
     }
-    QFile::remove(workDir + QLatin1Char('/') + kTempText);
+    QFile::remove(InDirectory(workDir, kTempText));
 }

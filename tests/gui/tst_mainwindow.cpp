@@ -7,6 +7,7 @@
 #include "forms/OPTION.h"
 #include "forms/ZIPFRM.h"
 #include "modules/WinUtil.h"
+#include "platform/SingleInstance.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DirListBox.h"
