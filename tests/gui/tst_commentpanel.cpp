@@ -233,6 +233,18 @@ private slots:
         QVERIFY(!fx.w.Im[8]->isHidden());
     }
 
+    // A name's first letter typed in the file list picks that archive.
+    void pickedWithTheKeyboard() {
+        CommentPanel fx;
+        QVERIFY(fx.ready);
+        fx.w.FileSel->setFocus();
+        QTest::keyClick(fx.w.FileSel, Qt::Key_N);
+        QCOMPARE(gZipFile, fx.zip("noted.zip"));
+        QCOMPARE(fx.w.TxtComment->text(), QStringLiteral("Weekly backup"));
+        QVERIFY(!fx.w.Im[7]->isHidden() && !fx.w.Im[8]->isHidden());
+        QCOMPARE(fx.w.focusWidget(), fx.w.TxtComment);
+    }
+
     void typingLimit() {
         CommentPanel fx;
         QVERIFY(fx.ready);

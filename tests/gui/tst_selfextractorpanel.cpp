@@ -297,10 +297,14 @@ private slots:
         QCOMPARE(fx.w.Im[6]->isHidden(), !destination);
     }
 
-    // The option buttons answer the keyboard as they answer the mouse.
-    void optionsByKeyboard() {
+    // The file list and the option buttons answer the keyboard as they answer the mouse.
+    void keyboard() {
         SelfPanel fx;
         QVERIFY(fx.ready);
+        fx.w.FileSel->setFocus();
+        QTest::keyClick(fx.w.FileSel, Qt::Key_B);
+        QCOMPARE(gSelfZipPath, fx.arcPath("BACKUP.zip"));
+        QVERIFY(!fx.w.Im[5]->isHidden());
         fx.w.SelfZipOpt->setFocus();
         QTest::keyClick(fx.w.SelfZipOpt, Qt::Key_Down);
         QVERIFY(fx.w.SelfDestDirOpt->isChecked());
