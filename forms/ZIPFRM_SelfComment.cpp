@@ -23,13 +23,18 @@
 // At most 120 characters can be typed or pasted into the comment box. A longer
 // comment loaded from an archive is shown and kept whole: it may be shortened,
 // never lengthened. An edit that would pass the limit is refused as a whole.
+// Pasted lines keep their breaks, shown as marks like a loaded comment's.
 class CommentTypingLimit : public QValidator {
 public:
     static constexpr qsizetype kTyped = 120;
     using QValidator::QValidator;
     // The text the box now holds, which sets how long the next edit may make it.
     void accept(const QString& text) { allowed = std::max(kTyped, text.size()); }
-    State validate(QString& input, int&) const override {
+    State validate(QString& input, int& pos) const override {
+        if (input.contains(QLatin1Char('\r')) || input.contains(QLatin1Char('\n'))) {
+            pos = int(WithLineBreakMarks(input.left(pos)).size());
+            input = WithLineBreakMarks(input);
+        }
         return input.size() <= allowed ? Acceptable : Invalid;
     }
 

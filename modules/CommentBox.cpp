@@ -14,12 +14,15 @@ QByteArray FirstLineBreak(QByteArrayView stored) {
 
 } // namespace
 
-QString CommentBoxText(QByteArrayView stored) {
-    QString text = DecodeZipText(stored, false);
+QString WithLineBreakMarks(QString text) {
     text.replace(QStringLiteral("\r\n"), QString(kLineBreakMark));
     text.replace(QLatin1Char('\r'), kLineBreakMark);
     text.replace(QLatin1Char('\n'), kLineBreakMark);
     return text;
+}
+
+QString CommentBoxText(QByteArrayView stored) {
+    return WithLineBreakMarks(DecodeZipText(stored, false));
 }
 
 QByteArray CommentFromBox(const QString& text, QByteArrayView stored) {

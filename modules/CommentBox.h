@@ -12,6 +12,9 @@
 
 inline constexpr QChar kLineBreakMark = QChar(0x21B5);
 
+// The text with each line break (CR LF, LF or CR) as one mark.
+QString WithLineBreakMarks(QString text);
+
 // The box's text for a stored comment: decoded as the reader decodes it (UTF-8
 // when the bytes are valid UTF-8, code page 437 otherwise), each line break (CR
 // LF, LF or CR) shown as one mark.

@@ -17,6 +17,7 @@
 #include "tests/ToolCopy.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -243,6 +244,20 @@ private slots:
         QCOMPARE(fx.w.TxtComment->text(), QStringLiteral("Weekly backup"));
         QVERIFY(!fx.w.Im[7]->isHidden() && !fx.w.Im[8]->isHidden());
         QCOMPARE(fx.w.focusWidget(), fx.w.TxtComment);
+    }
+
+    // Pasted lines keep their breaks: marked in the box, CR LF in the comment.
+    void pastedLines() {
+        CommentPanel fx;
+        QVERIFY(fx.ready);
+        fx.clickFile("plain.zip");
+        QApplication::clipboard()->setText("to do:\n- back up\r\n- rest");
+        QTest::keyClicks(fx.w.TxtComment, "Notes ");
+        QTest::keyClick(fx.w.TxtComment, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(fx.w.TxtComment, "!");
+        QCOMPARE(fx.w.TxtComment->text(), "Notes to do:" + kMark + "- back up" + kMark + "- rest!");
+        fx.pressOK();
+        QCOMPARE(CommentBytes(fx.zip("plain.zip")), QByteArray("Notes to do:\r\n- back up\r\n- rest!"));
     }
 
     void typingLimit() {
