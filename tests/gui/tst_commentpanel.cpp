@@ -2,27 +2,16 @@
 // archive picked loads its comment into the box, OK writes "temp.txt" and runs
 // the comment batch; the archives are read back with zipinfo and Python.
 
-#include "GuiFixture.h"
+#include "PanelDriver.h"
 #include "ZipChecks.h"
 
-#include "forms/ZIPFRM.h"
 #include "modules/CommentBox.h"
-#include "platform/ToolRunner.h"
-#include "platform/gui/ConsoleToolRunner.h"
-#include "platform/gui/ConsoleWindow.h"
 #include "platform/gui/DBPush.h"
-#include "platform/gui/DirListBox.h"
 #include "platform/gui/FileListBox.h"
 #include "state/WorkFiles.h"
-#include "tests/ToolCopy.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTest>
 
 using namespace zipchecks;
 
@@ -36,12 +25,8 @@ const QByteArray kLong = QByteArray(150, 'x') + " and fifty more characters past
 // The main window in comment mode with the real tools; the file list shows a
 // directory of archives made by Python's zipfile (a.txt and sub/b.txt each),
 // one without a comment and several with one.
-struct CommentPanel : GuiFixture {
+struct CommentPanel : PanelDriver {
     CommentPanel() {
-        const QString copied = CopyTools(programDir.path());
-        QVERIFY2(copied.isEmpty(), qPrintable(copied));
-        writeSettings(programDir.path());
-        SetToolRunner(&runner);
         const Finished made =
             Run("python3",
                 {"-c",
@@ -62,34 +47,18 @@ struct CommentPanel : GuiFixture {
 
         // What "temp.txt" holds while the batch runs, and whether the pointer
         // is the hourglass meanwhile.
-        QObject::connect(&runner, &ConsoleToolRunner::windowOpened, &runner, [this](ConsoleWindow* console) {
+        onConsole = [this](ConsoleWindow*) {
             tempTexts << readFile(kTempText);
             hourglass = hourglass || QApplication::overrideCursor();
-            QObject::connect(console->TxtOutput, &QPlainTextEdit::textChanged, console,
-                             [this, console] { consoleText = console->screenText(); });
-        });
-
-        QVERIFY(w.Form_Load(QString()));
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::mouseClick(w.DBComment, Qt::LeftButton);
+        };
+        QVERIFY(start(w.DBComment, arc.path()));
         QCOMPARE(gMode, int(ModeComment));
-        QCOMPARE(w.DirSel->setPath(arc.path()), PathError::None);
         ready = true;
-    }
-    ~CommentPanel() {
-        w.close();
-        SetToolRunner(nullptr);
     }
 
     QString zip(const QString& name) const { return QDir(arc.path()).filePath(name); }
 
-    void clickFile(const QString& name) {
-        const QList<QListWidgetItem*> items = w.FileSel->findItems(name, Qt::MatchExactly);
-        QVERIFY2(items.size() == 1, qPrintable(name));
-        QTest::mouseClick(w.FileSel->viewport(), Qt::LeftButton, {},
-                          w.FileSel->visualItemRect(items[0]).center());
-    }
+    void clickFile(const QString& name) { PanelDriver::clickFile(w.FileSel, name); }
     // The box's text replaced as a person does it: all selected, then typed over.
     void typeComment(const QString& text) {
         QTest::mouseClick(w.TxtComment, Qt::LeftButton);
@@ -99,14 +68,10 @@ struct CommentPanel : GuiFixture {
         else
             QTest::keyClicks(w.TxtComment, text);
     }
-    void pressOK() { QTest::mouseClick(w.CmndOK, Qt::LeftButton); }
 
     QTemporaryDir arc;
     QList<QByteArray> tempTexts;
     bool hourglass = false;
-    QString consoleText;
-    ConsoleToolRunner runner;
-    MainFrm w;
     bool ready = false;
 };
 
@@ -335,11 +300,7 @@ private slots:
         QFETCH(QString, hint);
         CommentPanel fx;
         QVERIFY(fx.ready);
-        auto* target = fx.w.findChild<QWidget*>(control);
-        QVERIFY(target && target->isVisible());
-        fx.w.LblCue->setText("before");
-        QTest::mouseMove(target, QPoint(4, target->height() / 2));
-        QTRY_COMPARE(fx.w.LblCue->text(), hint);
+        fx.verifyHint(control, hint);
         QCOMPARE(fx.w.TxtComment->accessibleName(), QStringLiteral("ENTER COMMENT"));
         QCOMPARE(fx.w.Im[7]->accessibleName(), QStringLiteral("step 7 done"));
         QCOMPARE(fx.w.Im[8]->accessibleName(), QStringLiteral("step 8 done"));
