@@ -306,6 +306,9 @@ void MainFrm::NarrowContentsView() {
     LblCaption[3]->show();
     const QRect label = LblCaption[4]->geometry();
     LblCaption[4]->move(Twips(6000), label.top());
+    // In archive mode the same label names the wild-card box and keeps saying so.
+    if (gMode != ModeArchive)
+        LblCaption[4]->setText(QStringLiteral("File Contents"));
 }
 
 void MainFrm::DBExit_Click() {

@@ -38,7 +38,8 @@ const QString kColumnHeading = QStringLiteral("Filename            Bytes        
 // control that has no click signal of its own.
 class PressFilter : public QObject {
 public:
-    PressFilter(QObject* parent, std::function<void()> action) : QObject(parent), action(std::move(action)) {}
+    PressFilter(QObject* parent, std::function<void()> onRelease)
+        : QObject(parent), action(std::move(onRelease)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -191,7 +192,6 @@ void MainFrm::CmndExpand_Click() {
         LstView->raise();
     } else {
         NarrowContentsView();
-        LblCaption[4]->setText(QStringLiteral("File Contents"));
     }
     CmndOK->setFocus();
 }
