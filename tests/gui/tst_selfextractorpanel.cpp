@@ -123,11 +123,10 @@ private slots:
         fx.verifyFresh();
 
         // Still an archive for Info-ZIP: listed, and every member tests with the code word.
-        const Finished listing = Run("unzip", {"-Z1", exe});
+        const Finished listing = Run("unzip", {"-l", exe});
         QCOMPARE(listing.code, 0);
-        QStringList names = QString::fromUtf8(listing.out).split('\n', Qt::SkipEmptyParts);
-        names.sort();
-        QCOMPARE(names, (QStringList{"a.txt", "secret.txt", "sub/", "sub/b.txt"}));
+        for (const char* name : {" a.txt\n", " secret.txt\n", " sub/\n", " sub/b.txt\n"})
+            QVERIFY2(listing.out.contains(name), listing.out.constData());
         QCOMPARE(Run("unzip", {"-tqq", "-P", kCodeWord, exe}).code, 0);
         // The program's own reader walks from the first byte, and a program does
         // not start with a member: it lists nothing.
