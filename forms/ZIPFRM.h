@@ -180,6 +180,8 @@ public:
     void TxtComment_Change();
     void SelfBranch();    // the self-extractor branch of CmndOK_Click
     void CommentBranch(); // the comment branch of CmndOK_Click
+    // Puts an archive's stored comment into TxtComment, line breaks shown as marks.
+    void ShowStoredComment(const QByteArray& stored);
 
     FrmConfigure* configureDialog() const; // the PKZIP directory dialog while it is open
 
@@ -199,6 +201,8 @@ private:
     void ConnectUnarchivePanel();                             // ZIPFRM_Unarchive.cpp
     bool ArchivePanelFilter(QObject* watched, QEvent* event); // true: the event is eaten
     void ConnectSelfCommentPanels();                          // ZIPFRM_SelfComment.cpp
+    QByteArray storedComment; // the comment TxtComment was given, as the archive stored it
+    class CommentTypingLimit* commentLimit = nullptr;
     void Form_Resize();
     void Form_Paint();
     void Form_Unload();

@@ -109,7 +109,7 @@ void MainFrm::ReadZipDirectory(const QString& path) {
 
     if (listing.commentFound) {
         TxtShowCom->setPlainText(listing.comment);
-        TxtComment->setText(listing.comment);
+        ShowStoredComment(listing.commentBytes);
     }
     ShowDefaultPointer();
 }

@@ -9,6 +9,7 @@
 #include "forms/DECRYPT.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/CommentBox.h"
 #include "modules/ZipDirectory.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"
@@ -235,7 +236,8 @@ private slots:
         QVERIFY(names.contains("read me.txt") && names.contains("docs/sub/deep.bin"));
         QVERIFY(shown[names.indexOf("docs/sub/deep.bin")].startsWith("/deep.bin\t 5000\t"));
         QCOMPARE(fx.w.TxtShowCom->toPlainText(), QStringLiteral("The comment\nof two lines"));
-        QCOMPARE(fx.w.TxtComment->text(), listing.comment);
+        // The comment panel's one-line box shows the line break as its mark.
+        QCOMPARE(fx.w.TxtComment->text(), CommentBoxText(listing.commentBytes));
 
         // A second archive replaces the listing; its comment is its own (none).
         fx.clickLine(0);
