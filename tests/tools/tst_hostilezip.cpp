@@ -5,7 +5,6 @@
 #include "TreeFixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -14,16 +13,6 @@
 using namespace harness;
 
 namespace {
-
-QStringList FilesBelow(const QString& dir) {
-    QStringList found;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(dir).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
 
 // `program` with its arguments, no file of it larger than 512 KiB (dash counts 512-byte blocks).
 RunResult RunLimited(const QString& program, const QStringList& args, const QString& workDir) {

@@ -243,9 +243,15 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
         tools::Say("Nothing to do!");
         return kNothingToAdd;
     }
-    if (request.setComment &&
-        zip_set_archive_comment(archive, request.comment.c_str(),
-                                static_cast<zip_uint16_t>(request.comment.size())) != 0) {
+    // The comment the archive already has is left as it is, whatever its bytes: an
+    // old archive's code-page comment, written back unedited, is no error.
+    int oldLength = 0;
+    const char* oldComment = zip_get_archive_comment(archive, &oldLength, ZIP_FL_ENC_RAW);
+    const std::string& comment = request.comment;
+    const bool sameComment = oldComment && static_cast<size_t>(oldLength) == comment.size() &&
+                             comment.compare(0, comment.size(), oldComment, comment.size()) == 0;
+    if (request.setComment && !sameComment &&
+        zip_set_archive_comment(archive, comment.c_str(), static_cast<zip_uint16_t>(comment.size())) != 0) {
         tools::ReportError("the comment can't be stored (it must be plain text or UTF-8)");
         return kBadParameters;
     }
