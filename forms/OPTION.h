@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class HintLine;
+class QKeyEvent;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -19,7 +20,7 @@ class FrmOptions : public QDialog {
 public:
     // lblCue: the main window's hint line; lblSpan: its "Span Enabled" label.
     // Either may be null. The dialog deletes itself when it closes.
-    FrmOptions(QLabel* lblCue, QLabel* lblSpan, QWidget* parent = nullptr);
+    FrmOptions(QLabel* cue, QLabel* span, QWidget* parent = nullptr);
 
     QGroupBox* Frame1 = nullptr;
     QLineEdit* TxtEncrypt = nullptr;
@@ -37,6 +38,9 @@ public:
     // Closes the dialog without the Done steps, as the main window does when its
     // own size or state changes: the switches and "Span Enabled" stay as they were.
     void Unload();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override; // Escape does what Done does
 
 private:
     void BuildLayout();

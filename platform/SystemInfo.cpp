@@ -9,11 +9,19 @@ std::function<QDate()> todayProvider;
 QString programDirOverride;
 } // namespace
 
-quint32 GetVersion() { return versionProvider ? versionProvider() : 0x0A03u; }
-void SetVersionWordForTest(std::function<quint32()> provider) { versionProvider = std::move(provider); }
+quint32 GetVersion() {
+    return versionProvider ? versionProvider() : 0x0A03u;
+}
+void SetVersionWordForTest(std::function<quint32()> provider) {
+    versionProvider = std::move(provider);
+}
 
-QDate Today() { return todayProvider ? todayProvider() : QDate::currentDate(); }
-void SetTodayForTest(std::function<QDate()> provider) { todayProvider = std::move(provider); }
+QDate Today() {
+    return todayProvider ? todayProvider() : QDate::currentDate();
+}
+void SetTodayForTest(std::function<QDate()> provider) {
+    todayProvider = std::move(provider);
+}
 
 QString ShortDateText(const QDate& date) {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
@@ -31,4 +39,6 @@ QString ProgramDir() {
         return programDirOverride;
     return QCoreApplication::applicationDirPath();
 }
-void SetProgramDirForTest(const QString& dir) { programDirOverride = dir; }
+void SetProgramDirForTest(const QString& dir) {
+    programDirOverride = dir;
+}

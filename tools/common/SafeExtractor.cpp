@@ -1,14 +1,17 @@
 #include "SafeExtractor.h"
 
 #include "Console.h"
+#include "Interrupt.h"
 #include "MemberLimits.h"
 #include "MemberName.h"
+#include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <iostream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -22,8 +25,11 @@ bool MakeDirs(const std::string& path) {
     if (path.empty())
         return true;
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0)
+    if (stat(path.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            errno = ENOTDIR;
         return S_ISDIR(st.st_mode);
+    }
     auto [parent, name] = SplitPath(path);
     if (!parent.empty() && parent != "/" && !MakeDirs(parent))
         return false;
@@ -32,8 +38,18 @@ bool MakeDirs(const std::string& path) {
 
 } // namespace
 
+namespace {
+
+mode_t CurrentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+} // namespace
+
 SafeExtractor::SafeExtractor(zip_t* archive, CodeWordSource& codeWord, ExtractOptions options)
-    : archive_(archive), codeWord_(codeWord), options_(options) {}
+    : archive_(archive), codeWord_(codeWord), options_(options), umask_(CurrentUmask()) {}
 
 bool SafeExtractor::OpenOutputDir(const std::string& path) {
     const std::string dir = path.empty() ? "." : path;
@@ -45,6 +61,7 @@ bool SafeExtractor::OpenOutputDir(const std::string& path) {
 
 UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, MadeDirs* made) {
     UniqueFd current(fcntl(outFd_.Get(), F_DUPFD_CLOEXEC, 0));
+    int failure = errno;
     size_t start = 0;
     while (current.Valid() && start < relative.size()) {
         size_t end = relative.find('/', start);
@@ -53,13 +70,19 @@ UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, MadeDirs* m
         const std::string part = relative.substr(start, end - start);
         const int at = current.Get();
         UniqueFd next(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.Valid() && errno == ENOENT && made && mkdirat(at, part.c_str(), 0755) == 0) {
-            made->Add(relative.substr(0, end));
-            next.Reset(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        failure = errno;
+        if (!next.Valid() && failure == ENOENT && made) {
+            if (mkdirat(at, part.c_str(), 0755) == 0) {
+                made->Add(relative.substr(0, end));
+                next.Reset(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            }
+            failure = errno;
         }
         current = std::move(next);
         start = end + 1;
     }
+    if (!current.Valid())
+        errno = failure; // for the caller's message
     return current;
 }
 
@@ -69,21 +92,24 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         ReportError("can't read the zipfile's directory");
         return ExtractOutcome::DataError;
     }
-    const std::string stored = st.name;
+    const std::string shown = st.name; // decoded: UTF-8, or code page 437 read into UTF-8
     auto skip = [&](const std::string& reason) {
-        Say("Skipping: " + stored + " (" + reason + ")");
+        Say("Skipping: " + shown + " (" + reason + ")");
         return ExtractOutcome::Skipped;
     };
-
-    const std::optional<std::string> safe = SafeRelativePath(stored);
-    if (!safe)
-        return skip("unsafe name, it would land outside the output directory");
-
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
     zip_file_get_external_attributes(archive_, index, 0, &opsys, &attributes);
-    unsigned mode = 0644;
-    bool isDir = !stored.empty() && (stored.back() == '/' || stored.back() == '\\');
+    const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+    const std::string stored = NameToCreate(shown, raw ? raw : shown, opsys);
+
+    const bool backslashSeparates = HostUsesBackslash(opsys);
+    const std::optional<std::string> safe = SafeRelativePath(stored, backslashSeparates);
+    if (!safe)
+        return skip("unsafe name, it would land outside the output directory");
+
+    unsigned mode = 0666 & ~umask_;
+    bool isDir = !stored.empty() && (stored.back() == '/' || (backslashSeparates && stored.back() == '\\'));
     if (opsys == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
         const unsigned unixMode = attributes >> 16;
         if (S_ISLNK(unixMode))
@@ -92,8 +118,8 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
             isDir = true;
         else if ((unixMode & S_IFMT) != 0 && !S_ISREG(unixMode))
             return skip("not a regular file");
-        // Set-id and sticky bits are never restored.
-        mode = unixMode & 0777;
+        // Set-id and sticky bits are never restored; the user's umask applies, as to a file they make.
+        mode = unixMode & 0777 & ~umask_;
     }
 
     if (isDir) {
@@ -101,7 +127,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
             return ExtractOutcome::Extracted;
         MadeDirs made(outFd_.Get());
         if (!OpenRelativeDir(*safe, &made).Valid())
-            return skip("a link or a file is in the way");
+            return skip(DirectoryProblem(errno));
         made.Keep();
         return ExtractOutcome::Extracted;
     }
@@ -112,10 +138,10 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     case DeclaredSize::Fits:
         break;
     case DeclaredSize::BeyondFreeSpace:
-        ReportError("disk full, the member needs more than the free space", stored);
+        ReportError("disk full, the member needs more than the free space", shown);
         return ExtractOutcome::DiskFull;
     case DeclaredSize::Impossible:
-        ReportError("declared size impossible for its compressed size, a zip bomb", stored);
+        ReportError("declared size impossible for its compressed size, a zip bomb", shown);
         return ExtractOutcome::DataError;
     }
 
@@ -131,7 +157,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         auto [dirPart, leaf] = SplitPath(relative);
         const UniqueFd dir = OpenRelativeDir(dirPart, &made);
         if (!dir.Valid())
-            return skip("a link or a file is in the way");
+            return skip(DirectoryProblem(errno));
         struct stat existing {};
         if (fstatat(dir.Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(existing.st_mode))
@@ -145,7 +171,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                 } else if (answer == 'r') {
                     std::cout << "New name: " << std::flush;
                     std::optional<std::string> line = ReadAnswer();
-                    std::optional<std::string> renamed = line ? SafeRelativePath(*line) : std::nullopt;
+                    std::optional<std::string> renamed = line ? SafeRelativePath(*line, false) : std::nullopt;
                     if (!line)
                         return skip("not overwritten");
                     if (!renamed || renamed->empty()) {
@@ -211,13 +237,15 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     UniqueFd fd;
     for (int attempt = 0; !fd.Valid() && attempt < 100; ++attempt) {
         temp = ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(tempCounter_++) + ".tmp";
+        ArmTemporary(dirFd, temp); // before it exists: a signal must not find it unknown
         fd.Reset(openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd.Valid() && errno != EEXIST)
             break;
     }
     if (!fd.Valid()) {
         const bool full = errno == ENOSPC || errno == EDQUOT;
-        ReportError("can't create a file in the output directory", shown);
+        DisarmTemporary();
+        ReportError("can't create the file, " + DirectoryProblem(errno), shown);
         return full ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
     }
 
@@ -282,8 +310,10 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
         outcome = ExtractOutcome::DataError;
         problem = "can't rename into place";
     }
-    if (outcome != ExtractOutcome::Extracted) {
+    if (outcome != ExtractOutcome::Extracted)
         unlinkat(dirFd, temp.c_str(), 0);
+    DisarmTemporary(); // renamed into place or removed
+    if (outcome != ExtractOutcome::Extracted) {
         std::cout << std::endl;
         if (outcome == ExtractOutcome::Skipped)
             Say("Skipping: " + stored + " (" + problem + ")");
@@ -293,6 +323,14 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     }
     std::cout << std::endl;
     return outcome;
+}
+
+bool SafeExtractor::Wanted(zip_uint64_t index, const std::function<bool(const char* name)>& wanted) const {
+    // the decoded name is the one a person sees and the window lists; the raw bytes as typed on Linux
+    const char* decoded = zip_get_name(archive_, index, 0);
+    const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+    return (decoded && wanted(decoded)) ||
+           (raw && (!decoded || std::string_view(raw) != decoded) && wanted(raw));
 }
 
 int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched) {
@@ -309,8 +347,7 @@ int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wante
     matched = false;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (!name || (wanted && !wanted(name)))
+        if (wanted && !Wanted(static_cast<zip_uint64_t>(i), wanted))
             continue;
         matched = true;
         switch (Extract(static_cast<zip_uint64_t>(i))) {

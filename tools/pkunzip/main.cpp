@@ -2,13 +2,16 @@
 #include "CodeWord.h"
 #include "Console.h"
 #include "Handles.h"
+#include "Interrupt.h"
 #include "ListFile.h"
 #include "MemberName.h"
 #include "MemberRanges.h"
 #include "SafeExtractor.h"
+#include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -18,6 +21,8 @@
 namespace {
 
 using namespace tools::unzip_exit;
+
+constexpr off_t kSmallestZipfile = 22;
 
 int Usage(const std::string& bad) {
     if (!bad.empty())
@@ -49,6 +54,7 @@ bool StartsLikeZipfile(const std::string& path) {
 
 int main(int argc, char** argv) {
     tools::SetToolName("pkunzip");
+    tools::CleanUpOnInterrupt(kInterrupted);
     const std::vector<std::string> words(argv + 1, argv + argc);
     const tools::ParsedArgs args = tools::ParseArgs(words, {"d", "o"});
     tools::CodeWordSource codeWord;
@@ -78,6 +84,13 @@ int main(int argc, char** argv) {
         tools::ReportError("zipfile not found", zipPath);
         return kNoZipfile;
     }
+    // shorter than the smallest zipfile (an end record alone): there is no zipfile here at all
+    if (zipInfo.st_size < kSmallestZipfile) {
+        tools::ReportError(zipInfo.st_size == 0 ? "no zipfile found, the file is empty"
+                                                : "no zipfile found, the file is too short to be a zipfile",
+                           zipPath);
+        return kNoZipfile;
+    }
     int openError = 0;
     tools::ZipPtr archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &openError));
     if (!archive) {
@@ -101,7 +114,7 @@ int main(int argc, char** argv) {
     options.overwriteAll = args.Has("o");
     tools::SafeExtractor extractor(archive.get(), codeWord, options);
     if (!extractor.OpenOutputDir(outDir)) {
-        tools::ReportError("can't create the output directory", outDir);
+        tools::ReportError("can't create the output directory, " + tools::DirectoryProblem(errno), outDir);
         return kBadParameters;
     }
 

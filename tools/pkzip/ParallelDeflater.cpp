@@ -46,8 +46,8 @@ struct ParallelDeflater::Worker {
     Worker& operator=(const Worker&) = delete;
 
     // made when first needed: a worker that sees only small files never holds the large one
-    libdeflate_compressor* Compressor(size_t input) {
-        const int wanted = LibdeflateLevel(level, input);
+    libdeflate_compressor* Compressor(size_t inputSize) {
+        const int wanted = LibdeflateLevel(level, inputSize);
         libdeflate_compressor*& compressor = compressors[static_cast<size_t>(wanted)];
         if (!compressor)
             compressor = libdeflate_alloc_compressor(wanted);

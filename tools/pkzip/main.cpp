@@ -7,10 +7,13 @@
 #include "FileCollector.h"
 #include "FileSource.h"
 #include "Handles.h"
+#include "Interrupt.h"
 #include "ListFile.h"
 #include "MoveStoredFiles.h"
 #include "PkzipExit.h"
+#include "RawNames.h"
 #include "ToolArgs.h"
+#include "ZipTemporaries.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -48,6 +51,9 @@ struct OpenedZip {
 
 // What the adding step put into the zipfile, kept until it is written and the move is done.
 struct AddedFiles {
+    // Same-named members are found by the bytes of their names: a file name here is bytes, stored as it
+    // is (libzip marks it UTF-8 only when it is valid UTF-8).
+    std::unique_ptr<tools::RawNames> members;
     std::unique_ptr<FileCollector> collector; // owns the candidates that `stored` points to
     std::vector<std::unique_ptr<FileSourceState>> sources;
     std::vector<std::pair<zip_uint64_t, FileSourceState*>> toDeflate;
@@ -131,6 +137,7 @@ std::optional<int> OpenZipfile(Request& request, OpenedZip& zip) {
         return kReadOnly;
     }
 
+    ZipTemporaries(request.zipPath).RemoveStale();
     int openError = 0;
     zip.archive.reset(zip_open(request.zipPath.c_str(), ZIP_CREATE, &openError));
     if (!zip.archive) {
@@ -148,10 +155,12 @@ std::optional<int> OpenZipfile(Request& request, OpenedZip& zip) {
 }
 
 // Adds one directory entry; its index or -1.
-zip_int64_t AddDirectory(zip_t* archive, const Candidate& file) {
-    zip_int64_t index = zip_name_locate(archive, file.stored.c_str(), 0);
-    if (index < 0)
+zip_int64_t AddDirectory(zip_t* archive, const Candidate& file, tools::RawNames& members) {
+    zip_int64_t index = members.Find(file.stored);
+    if (index < 0) {
         index = zip_dir_add(archive, file.stored.c_str(), ZIP_FL_ENC_GUESS);
+        members.Added(file.stored, index);
+    }
     if (index >= 0) {
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), file.info.st_mtime, 0);
         zip_file_set_external_attributes(
@@ -169,10 +178,18 @@ zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& fil
     state->mtime = file.info.st_mtime;
     state->level = static_cast<int>(request.level);
     zip_source_t* source = CreateFileSource(archive, *state);
-    zip_int64_t index =
-        source ? zip_file_add(archive, file.stored.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS) : -1;
-    if (index < 0 && source)
-        zip_source_free(source);
+    zip_int64_t index = -1;
+    if (source) {
+        // a same-named member is replaced in its place
+        index = added.members->Find(file.stored);
+        if (index >= 0 && zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) != 0)
+            index = -1;
+        else if (index < 0 &&
+                 (index = zip_file_add(archive, file.stored.c_str(), source, ZIP_FL_ENC_GUESS)) >= 0)
+            added.members->Added(file.stored, index);
+        if (index < 0)
+            zip_source_free(source);
+    }
     if (index >= 0) {
         const auto at = static_cast<zip_uint64_t>(index);
         zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, request.level);
@@ -194,6 +211,7 @@ zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& fil
 // Step 3: finds the files the filespecs name and enters them into the zipfile.
 std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& added) {
     added.collector = std::make_unique<FileCollector>(request.collect);
+    added.members = std::make_unique<tools::RawNames>(archive);
     for (const std::string& filespec : request.filespecs) {
         if (!added.collector->AddFilespec(filespec)) {
             tools::ReportError("no file matches", filespec);
@@ -216,8 +234,8 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
             added.result = kBadSpec;
             continue;
         }
-        const zip_int64_t index =
-            file.directory ? AddDirectory(archive, file) : AddFile(archive, request, file, added);
+        const zip_int64_t index = file.directory ? AddDirectory(archive, file, *added.members)
+                                                 : AddFile(archive, request, file, added);
         if (index < 0) {
             tools::ReportError(std::string("can't add (") + zip_strerror(archive) + ")", file.source);
             return kWriteError;
@@ -229,9 +247,15 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
         tools::Say("Nothing to do!");
         return kNothingToAdd;
     }
-    if (request.setComment &&
-        zip_set_archive_comment(archive, request.comment.c_str(),
-                                static_cast<zip_uint16_t>(request.comment.size())) != 0) {
+    // The comment the archive already has is left as it is, whatever its bytes: an
+    // old archive's code-page comment, written back unedited, is no error.
+    int oldLength = 0;
+    const char* oldComment = zip_get_archive_comment(archive, &oldLength, ZIP_FL_ENC_RAW);
+    const std::string& comment = request.comment;
+    const bool sameComment = oldComment && static_cast<size_t>(oldLength) == comment.size() &&
+                             comment.compare(0, comment.size(), oldComment, comment.size()) == 0;
+    if (request.setComment && !sameComment &&
+        zip_set_archive_comment(archive, comment.c_str(), static_cast<zip_uint16_t>(comment.size())) != 0) {
         tools::ReportError("the comment can't be stored (it must be plain text or UTF-8)");
         return kBadParameters;
     }
@@ -250,11 +274,20 @@ int CloseFailureExit(zip_t* archive, const std::vector<std::unique_ptr<FileSourc
     return kWriteError;
 }
 
-int ProgressShown = -1;
-void ShowProgress(zip_t*, double done, void*) {
+struct WriteProgress {
+    ZipTemporaries temporaries;
+    bool armed = false;
+    int shown = -1;
+};
+
+void ShowProgress(zip_t*, double done, void* data) {
+    auto& progress = *static_cast<WriteProgress*>(data);
+    // libzip made its temporary file just before its first report
+    if (!progress.armed)
+        progress.armed = progress.temporaries.ArmWhenOpen();
     const int percent = static_cast<int>(done * 100);
-    if (percent != ProgressShown) {
-        ProgressShown = percent;
+    if (percent != progress.shown) {
+        progress.shown = percent;
         tools::Progress("Writing zipfile (" + std::to_string(percent) + "%)");
     }
 }
@@ -292,8 +325,11 @@ std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFil
     deflater.Start();
 
     zip_t* archive = zip.archive.get();
-    zip_register_progress_callback_with_state(archive, 0.01, ShowProgress, nullptr, nullptr);
-    if (zip_close(archive) != 0) {
+    WriteProgress progress{ZipTemporaries(request.zipPath)};
+    zip_register_progress_callback_with_state(archive, 0.01, ShowProgress, nullptr, &progress);
+    const int closed = zip_close(archive);
+    tools::DisarmTemporary(); // renamed into place, or removed by libzip
+    if (closed != 0) {
         tools::Progress("");
         tools::ReportError(std::string("can't write the zipfile (") + zip_strerror(archive) +
                                "), left as it was",
@@ -324,6 +360,7 @@ int MoveFiles(const Request& request, const AddedFiles& added) {
 
 int main(int argc, char** argv) {
     tools::SetToolName("pkzip");
+    tools::CleanUpOnInterrupt(kInterrupted);
     Request request;
     if (std::optional<int> stop = ParseRequest({argv + 1, argv + argc}, request))
         return *stop;
