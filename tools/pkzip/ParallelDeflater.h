@@ -29,6 +29,7 @@ public:
     // Files in the order libzip will read them, then Start(). `path` must outlive the deflater.
     // Exactly `plannedSize` bytes are stored, fewer when the file shrinks meanwhile.
     size_t Add(const std::string& path, uint64_t plannedSize);
+    void Reserve(size_t files) { files_.reserve(files); }
     void Start();
 
     // The consumer's side, from one thread, file after file in the order added: copies up to

@@ -158,8 +158,8 @@ std::optional<int> OpenZipfile(Request& request, OpenedZip& zip) {
 zip_int64_t AddDirectory(zip_t* archive, const Candidate& file, tools::RawNames& members) {
     zip_int64_t index = members.Find(file.stored);
     if (index < 0) {
+        // names found twice in a run were skipped before: a new one need not be remembered
         index = zip_dir_add(archive, file.stored.c_str(), ZIP_FL_ENC_GUESS);
-        members.Added(file.stored, index);
     }
     if (index >= 0) {
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), file.info.st_mtime, 0);
@@ -184,9 +184,8 @@ zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& fil
         index = added.members->Find(file.stored);
         if (index >= 0 && zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) != 0)
             index = -1;
-        else if (index < 0 &&
-                 (index = zip_file_add(archive, file.stored.c_str(), source, ZIP_FL_ENC_GUESS)) >= 0)
-            added.members->Added(file.stored, index);
+        else if (index < 0)
+            index = zip_file_add(archive, file.stored.c_str(), source, ZIP_FL_ENC_GUESS);
         if (index < 0)
             zip_source_free(source);
     }
@@ -221,16 +220,31 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
     if (added.collector->Skipped() > 0)
         added.result = kBadSpec;
 
-    // views of the collector's names, which stay where they are: a map of copies would be one of the
-    // largest things a run of many files holds
-    std::unordered_map<std::string_view, const std::string*> storedBy;
-    storedBy.reserve(added.collector->Found().size());
-    for (const Candidate& file : added.collector->Found()) {
-        auto [earlier, fresh] = storedBy.emplace(file.stored, &file.source);
+    // The first file found for each stored name, by sorting indexes rather than building a map of the
+    // names: for many files such a map would be one of the largest things a run holds.
+    const std::vector<Candidate>& found = added.collector->Found();
+    std::vector<uint32_t> byName(found.size());
+    for (uint32_t i = 0; i < byName.size(); ++i)
+        byName[i] = i;
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&found](uint32_t a, uint32_t b) { return found[a].stored < found[b].stored; });
+    std::vector<uint32_t> firstOf(found.size());
+    for (size_t i = 0; i < byName.size(); ++i)
+        firstOf[byName[i]] = i > 0 && found[byName[i]].stored == found[byName[i - 1]].stored
+                                 ? firstOf[byName[i - 1]]
+                                 : byName[i];
+    std::vector<uint32_t>().swap(byName);
+    added.sources.reserve(found.size());
+    added.toDeflate.reserve(found.size());
+    added.stored.reserve(found.size());
+    added.names.reserve(found.size());
+    for (uint32_t i = 0; i < found.size(); ++i) {
+        const Candidate& file = found[i];
+        const bool fresh = firstOf[i] == i;
         if (!fresh && file.directory)
             continue; // the same empty directory reached from two filespecs
         if (!fresh) {
-            tools::Say("Skipping: " + file.source + " (same name as " + *earlier->second + ")");
+            tools::Say("Skipping: " + file.source + " (same name as " + found[firstOf[i]].source + ")");
             added.result = kBadSpec;
             continue;
         }
@@ -318,6 +332,7 @@ std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFil
     ParallelDeflater deflater(static_cast<int>(request.level));
     // libzip writes the entries in the order of their indexes (a replaced member keeps its place)
     std::sort(added.toDeflate.begin(), added.toDeflate.end());
+    deflater.Reserve(added.toDeflate.size());
     for (auto& [index, state] : added.toDeflate) {
         state->deflater = &deflater;
         state->job = deflater.Add(*state->path, state->size);
