@@ -36,10 +36,6 @@ bool MakeDirs(const std::string& path) {
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-} // namespace
-
-namespace {
-
 mode_t CurrentUmask() {
     const mode_t mask = umask(0);
     umask(mask);
