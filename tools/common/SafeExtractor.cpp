@@ -36,10 +36,6 @@ bool MakeDirs(const std::string& path) {
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-} // namespace
-
-namespace {
-
 mode_t CurrentUmask() {
     const mode_t mask = umask(0);
     umask(mask);
@@ -101,15 +97,15 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     zip_uint32_t attributes = 0;
     zip_file_get_external_attributes(archive_, index, 0, &opsys, &attributes);
     const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
-    const std::string stored = NameToCreate(shown, raw ? raw : shown, opsys);
+    const std::string onDisk = NameToCreate(shown, raw ? raw : shown, opsys);
 
     const bool backslashSeparates = HostUsesBackslash(opsys);
-    const std::optional<std::string> safe = SafeRelativePath(stored, backslashSeparates);
+    const std::optional<std::string> safe = SafeRelativePath(onDisk, backslashSeparates);
     if (!safe)
         return skip("unsafe name, it would land outside the output directory");
 
     unsigned mode = 0666 & ~umask_;
-    bool isDir = !stored.empty() && (stored.back() == '/' || (backslashSeparates && stored.back() == '\\'));
+    bool isDir = !onDisk.empty() && (onDisk.back() == '/' || (backslashSeparates && onDisk.back() == '\\'));
     if (opsys == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
         const unsigned unixMode = attributes >> 16;
         if (S_ISLNK(unixMode))
@@ -193,13 +189,13 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
 }
 
 ZipFilePtr SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure) {
-    const std::string stored = st.name;
+    const std::string memberName = st.name; // decoded, for messages
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     ZipFilePtr member;
     if (encrypted) {
         const std::optional<std::string>& codeWord = codeWord_.Get();
         if (!codeWord) {
-            Say("Skipping: " + stored + " (encrypted, no code word given)");
+            Say("Skipping: " + memberName + " (encrypted, no code word given)");
             failure = ExtractOutcome::Skipped;
             return nullptr;
         }
@@ -211,16 +207,16 @@ ZipFilePtr SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, E
         const int zipError = zip_error_code_zip(zip_get_error(archive_));
         zip_error_clear(archive_);
         if (zipError == ZIP_ER_WRONGPASSWD) {
-            Say("Skipping: " + stored + " (wrong code word)");
+            Say("Skipping: " + memberName + " (wrong code word)");
             failure = ExtractOutcome::Skipped;
             return nullptr;
         }
         if (zipError == ZIP_ER_COMPNOTSUPP || zipError == ZIP_ER_ENCRNOTSUPP) {
-            Say("Skipping: " + stored + " (method not supported)");
+            Say("Skipping: " + memberName + " (method not supported)");
             failure = ExtractOutcome::Skipped;
             return nullptr;
         }
-        ReportError("can't read member", stored);
+        ReportError("can't read member", memberName);
         failure = ExtractOutcome::DataError;
         return nullptr;
     }
@@ -230,7 +226,7 @@ ZipFilePtr SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, E
 
 ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st, unsigned mode, int dirFd,
                                         const std::string& leaf, const std::string& shown) {
-    const std::string stored = st.name;
+    const std::string memberName = st.name; // decoded, for messages
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
 
     std::string temp;
@@ -316,9 +312,9 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     if (outcome != ExtractOutcome::Extracted) {
         std::cout << std::endl;
         if (outcome == ExtractOutcome::Skipped)
-            Say("Skipping: " + stored + " (" + problem + ")");
+            Say("Skipping: " + memberName + " (" + problem + ")");
         else
-            ReportError(problem, stored);
+            ReportError(problem, memberName);
         return outcome;
     }
     std::cout << std::endl;

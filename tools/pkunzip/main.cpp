@@ -12,10 +12,11 @@
 #include "UnzipExit.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <iostream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -40,14 +41,10 @@ bool IsDirectoryArgument(const std::string& word) {
 
 // A zipfile cut short loses its end record: it still starts like one.
 bool StartsLikeZipfile(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
+    const tools::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     unsigned char head[4] = {};
-    const bool zipLike =
-        std::fread(head, 1, 4, file) == 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4;
-    std::fclose(file);
-    return zipLike;
+    return file.Valid() && pread(file.Get(), head, 4, 0) == 4 && head[0] == 'P' && head[1] == 'K' &&
+           head[2] == 3 && head[3] == 4;
 }
 
 } // namespace

@@ -157,10 +157,9 @@ std::optional<int> OpenZipfile(Request& request, OpenedZip& zip) {
 // Adds one directory entry; its index or -1.
 zip_int64_t AddDirectory(zip_t* archive, const Candidate& file, tools::RawNames& members) {
     zip_int64_t index = members.Find(file.stored);
-    if (index < 0) {
-        // names found twice in a run were skipped before: a new one need not be remembered
+    // names found twice in a run were skipped before: a new one need not be remembered
+    if (index < 0)
         index = zip_dir_add(archive, file.stored.c_str(), ZIP_FL_ENC_GUESS);
-    }
     if (index >= 0) {
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), file.info.st_mtime, 0);
         zip_file_set_external_attributes(
