@@ -99,7 +99,7 @@ bool ShiftCentralDirectory(std::vector<unsigned char>& tail, uint64_t size, uint
                         field += 8;
                     if (Get(tail, at + 20, 4) == 0xffffffff)
                         field += 8;
-                    if (field + 8 > extra + 4 + length)
+                    if (field + 8 > extra + 4 + length || extra + 4 + length > extraEnd)
                         return false;
                     Put(tail, field, 8, Get(tail, field, 8) + shift);
                     found = true;
@@ -158,9 +158,11 @@ SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zip
         std::vector<unsigned char> locator;
         if (ReadAt(zip, endPos - 20, 20, locator) && Get(locator, 0, 4) == kZip64LocatorSignature) {
             std::vector<unsigned char> record;
-            // the locator's offset may count from after bytes already in front
+            // the locator's offset may count from after bytes already in front; a record that does
+            // not stand before the locator is none (the directory would start past the end record)
             for (uint64_t at : {Get(locator, 8, 8), endPos >= 76 ? endPos - 76 : 0}) {
-                if (ReadAt(zip, at, 56, record) && Get(record, 0, 4) == kZip64EndSignature) {
+                if (endPos >= 76 && at <= endPos - 76 && ReadAt(zip, at, 56, record) &&
+                    Get(record, 0, 4) == kZip64EndSignature) {
                     zip64 = true;
                     zip64RecordPos = at;
                     break;
