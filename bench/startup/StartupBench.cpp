@@ -19,6 +19,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"
+#include "platform/gui/FontConfigWarmUp.h"
 #include "platform/gui/QtMessageService.h"
 #include "platform/gui/StyleCtl3d.h"
 #include "resources/Pictures.h"
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <spawn.h>
@@ -100,6 +102,9 @@ int StartOnce(int argc, char* argv[]) {
                                : MonotonicNs();
     Marks marks(spawned);
     marks.mark("main");
+    std::optional<FontConfigWarmUp> fonts;
+    if (QByteArray(argv[1]) == "main")
+        fonts.emplace();
     FirstPaintApp app(argc, argv);
     app.marks = &marks;
     marks.mark("application");
