@@ -126,6 +126,7 @@ void FrmConfigure::Form_Load() {
         }
     }
     Label2->setText(gPkzipDir);
+    dirBefore = gPkzipDir;
 }
 
 void FrmConfigure::EnableMainWindow() {
@@ -138,6 +139,10 @@ void FrmConfigure::EnableMainWindow() {
 }
 
 void FrmConfigure::done(int result) {
+    // A directory picked in the lists but never saved is not the tool directory:
+    // however the dialog closes without a save, the one from before stays.
+    if (!saved)
+        gPkzipDir = dirBefore;
     EnableMainWindow();
     QDialog::done(result);
 }
@@ -184,6 +189,7 @@ void FrmConfigure::CmndSavePath_Click() {
             QStringLiteral("The settings file %1 could not be written: %2").arg(failure.file, failure.reason),
             MsgIcon::Exclamation);
     }
+    saved = true;
     gMode = ModeNone;
     EnableMainWindow();
     close();

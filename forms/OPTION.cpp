@@ -8,11 +8,10 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {} // namespace
 
 FrmOptions::FrmOptions(QLabel* cue, QLabel* span, QWidget* parent)
     : QDialog(parent), lblCue(cue), lblSpan(span) {
@@ -137,4 +136,14 @@ void FrmOptions::CmndDone_Click() {
 
 void FrmOptions::Unload() {
     reject();
+}
+
+void FrmOptions::keyPressEvent(QKeyEvent* event) {
+    // Done is the only way out of this dialog, so Escape leaves it the same way
+    // and a typed code word or Move Files is never dropped behind the user's back.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CmndDone_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -13,6 +13,7 @@
 #include "platform/ToolRunner.h"
 #include "platform/Volumes.h"
 #include "platform/gui/Bevel.h"
+#include "platform/gui/ContentsListBox.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
@@ -62,13 +63,24 @@ void MainFrm::ConnectHandlers() {
     connect(DBSelf, &DBPush::clicked, this, &MainFrm::DBSelf_Click);
     connect(DBComment, &DBPush::clicked, this, &MainFrm::DBComment_Click);
     connect(DBExit, &DBPush::clicked, this, &MainFrm::DBExit_Click);
-    connect(CmndOK, &QPushButton::clicked, this, &MainFrm::CmndOK_Click);
+    connect(CmndOK, &QPushButton::clicked, this, [this] {
+        try {
+            CmndOK_Click();
+        } catch (const RunAbandoned&) {
+            // The program is ending: its tool was stopped, and the job ends here
+            // without its completion steps. Now that no tool runs, the window closes.
+            ShowDefaultPointer();
+            close();
+        }
+    });
     connect(DriveSel, &DriveListBox::driveChanged, this, &MainFrm::DriveSel_Change);
     connect(DirSel, &DirListBox::pathChanged, this, &MainFrm::DirSel_Change);
     connect(DirSel, &DirListBox::dirClicked, this, &MainFrm::DirSel_Click);
     connect(configmnu, &QAction::triggered, this, &MainFrm::configmnu_Click);
     connect(mnuexit, &QAction::triggered, this, &MainFrm::mnuexit_Click);
     ConnectArchivePanel();
+    ConnectUnarchivePanel();
+    ConnectSelfCommentPanels();
     // The hint line's bevel is drawn on the surface LblCue sits on.
     LblCue->parentWidget()->installEventFilter(this);
 }
@@ -76,6 +88,7 @@ void MainFrm::ConnectHandlers() {
 // ---------------------------------------------------------------- start-up
 
 bool MainFrm::Form_Load(const QString& commandLine) {
+    const QString startDir = QDir::currentPath();
     instance.reset(); // a second start in the same window lets go of its own lock first
     instance = std::make_unique<SingleInstance>(ProgramDir());
     if (!instance->isFirst()) {
@@ -95,11 +108,9 @@ bool MainFrm::Form_Load(const QString& commandLine) {
     ReadSettings();
     gRecurse = true;
 
-    if (!commandLine.isEmpty()) {
-        // OPENING AN ARCHIVE NAMED ON THE COMMAND LINE: joins here with the
-        // unarchive panel and the zip directory reader (gMode 2, gUnzipSpec in
-        // lower case, DBUnarchive_Click, the listing, the destination, gQuickDir).
-    }
+    // A relative path names a file of the directory the program was started in.
+    if (!commandLine.isEmpty())
+        OpenArchiveFromPath(QDir(startDir).absoluteFilePath(commandLine));
 
     for (int i = 0; i < 5; ++i) {
         if (!gRecentZips[i].isEmpty()) {
@@ -305,6 +316,9 @@ void MainFrm::NarrowContentsView() {
     LblCaption[3]->show();
     const QRect label = LblCaption[4]->geometry();
     LblCaption[4]->move(Twips(6000), label.top());
+    // In archive mode the same label names the wild-card box and keeps saying so.
+    if (gMode != ModeArchive)
+        LblCaption[4]->setText(QStringLiteral("File Contents"));
 }
 
 void MainFrm::DBExit_Click() {
@@ -335,13 +349,13 @@ void MainFrm::CmndOK_Click() {
         ArchiveBranch();
         break;
     case ModeUnarchive:
-        // THE UNARCHIVE BRANCH joins here.
+        UnarchiveBranch();
         break;
     case ModeSelf:
-        // THE SELF-EXTRACTOR BRANCH joins here.
+        SelfBranch();
         break;
     case ModeComment:
-        // THE COMMENT BRANCH joins here.
+        CommentBranch();
         break;
     default:
         break;
@@ -442,6 +456,15 @@ void MainFrm::Form_Paint() {
 }
 
 void MainFrm::closeEvent(QCloseEvent* event) {
+    if (ToolBusy()) {
+        // The program ends only after its tool: the OK handler waiting for the
+        // tool closes the window again once it has ended (RunAbandoned).
+        event->ignore();
+        if (!ToolAbandoned() && MsgBox(QStringLiteral("A tool is still running. Stop it and exit?"),
+                                       MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes)
+            AbandonTool();
+        return;
+    }
     Form_Unload();
     event->accept();
 }

@@ -54,19 +54,37 @@ struct FileState {
     }
 };
 
+// Two paths that name the same file, links not followed: the test zip2exe makes
+// before it asks.
+bool SameDirectoryEntry(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::lstat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // True when the tool left a file at path that was not there, or not so, before.
 bool MadeAnew(const FileState& before, const QString& path) {
     const FileState after = FileState::of(path);
     return after.exists && !after.sameAs(before);
 }
 
-enum class Launch { Ran, NotFound, Other };
+// The name of the ordinary file at exactly this path, or empty when there is
+// none. Names are case-sensitive here: BACKUP.ZIP is not the backup.zip that
+// pkzip is about to write.
+QString ExactFileName(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() ? info.fileName() : QString();
+}
+
+// Stopped: the user pressed Stop (or closed the console window); the command
+// ends there, without completion messages.
+enum class Launch { Ran, Stopped, NotFound, Other };
 
 // Runs the tool; on "not found" tells the user which program is missing.
 Launch RunTool(const CommandLine& command, const QString& notFoundText) {
     try {
         RunAndWait(command, kNormalWindow);
-        return Launch::Ran;
+        return LastToolEnd() == ToolEnd::Stopped ? Launch::Stopped : Launch::Ran;
     } catch (const LaunchFailure& failure) {
         if (failure.kind == LaunchFailure::NotFound) {
             MsgBox(notFoundText, MsgIcon::Stop, MsgButtons::Ok, kCheckPath);
@@ -92,22 +110,27 @@ void RunPkzip() {
                                               .fileSpec = gFileSpec});
     const QString archivePath = gDestDir + gZipName;
 
-    const QString existing = FindFileName(archivePath);
+    // The question concerns the very file pkzip will write.
+    const QString existing = ExactFileName(archivePath);
     if (!existing.isEmpty() && MsgBox(QStringLiteral("Zipfile exists, add files?"), MsgIcon::Question,
                                       MsgButtons::YesNo) == MsgAnswer::No)
         return;
-    const FileState before = FileState::of(existing.isEmpty() ? QString() : gDestDir + existing);
+    const FileState before = FileState::of(existing.isEmpty() ? QString() : archivePath);
 
     if (RunTool(command, QStringLiteral("PKZIP.EXE not found!")) != Launch::Ran)
         return;
 
+    const QString made = ExactFileName(archivePath);
     if (!windows95) {
-        const QString made = FindFileName(archivePath);
-        if (!made.isEmpty() && MadeAnew(before, gDestDir + made))
+        if (!made.isEmpty() && MadeAnew(before, archivePath))
             MsgBox(made + QStringLiteral(" made."), MsgIcon::Information);
         else
             MsgBox(QStringLiteral("Archive Failure"), MsgIcon::Stop, MsgButtons::Ok, kUnknownError);
     }
+    // Only an archive that is there after the run is worth a recent entry: one
+    // never made would push a real one out of the list.
+    if (made.isEmpty())
+        return;
     try {
         AddRecentZip(archivePath);
     } catch (const FileWriteError&) {
@@ -123,16 +146,20 @@ void RunPkunzip() {
                                                 .destDir = gDestDir});
     if (RunTool(command, QStringLiteral("PKUNZIP.EXE not found!")) != Launch::Ran)
         return;
-    if (!windows95)
+    // A tool killed part way has not completed anything.
+    if (!windows95 && LastToolEnd() == ToolEnd::Normal)
         MsgBox(QStringLiteral("Unarchiving complete."), MsgIcon::Information);
 }
 
 void RunZip2Exe() {
     const bool windows95 = IsWindows95();
     const QString neighbourExe = WithExeEnding(gSelfZipPath);
-    const CommandLine command = Zip2ExeCommand(gPkzipDir, gSelfZipPath, gDestDir);
+    CommandLine command = Zip2ExeCommand(gPkzipDir, gSelfZipPath, gDestDir);
 
-    if (!FindFileName(neighbourExe).isEmpty() &&
+    const QString neighbourName = FindFileName(neighbourExe);
+    const QString neighbour =
+        neighbourName.isEmpty() ? QString() : QFileInfo(neighbourExe).path() + QLatin1Char('/') + neighbourName;
+    if (!neighbour.isEmpty() &&
         MsgBox(TrimBlanks(neighbourExe) + QStringLiteral(" exists, overwrite?"), MsgIcon::Question,
                MsgButtons::YesNo) == MsgAnswer::No)
         return;
@@ -140,9 +167,15 @@ void RunZip2Exe() {
     const QString exeName = WithExeEnding(gFileSpec);
     const QString exePath = InDirectory(gDestDir, exeName);
     const FileState before = FileState::of(exePath);
+    // zip2exe asks again in its console when the program it writes exists. When
+    // that is the file the user has just agreed to replace, the runner gives the
+    // tool that answer, so the user is asked once.
+    if (!neighbour.isEmpty() && SameDirectoryEntry(neighbour, exePath))
+        command.input = "y\n";
 
     // A start that fails for any other reason is judged by the check below.
-    if (RunTool(command, QStringLiteral("ZIP2EXE.EXE not found!")) == Launch::NotFound)
+    const Launch launch = RunTool(command, QStringLiteral("ZIP2EXE.EXE not found!"));
+    if (launch == Launch::NotFound || launch == Launch::Stopped)
         return;
 
     if (windows95)

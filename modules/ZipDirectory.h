@@ -14,6 +14,7 @@
 //   (lower-cased alike), which is what pkunzip matches a list line against;
 // - commentFound/comment: set only when the walk reached the end record; an
 //   archive without a comment gives commentFound true and an empty comment.
+//   commentBytes: the comment as stored, for writing it back unchanged.
 // A file that does not begin with a local header (a self-extractor, any other
 // file, a missing one) gives an empty listing. A truncated or damaged archive
 // ends the walk where the damage is, keeping the lines made before it.
@@ -34,6 +35,7 @@ struct ZipListing {
     QList<QByteArray> storedNames;
     bool commentFound = false;
     QString comment;
+    QByteArray commentBytes;
 };
 
 // The walk over the archive at path (read through a buffer), or over bytes

@@ -5,6 +5,7 @@
 // reaches the tool only through its environment (MORDANE_CODE_WORD), never its
 // arguments. No displayable text of it holds the code word.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,9 @@ struct CommandLine {
     QString program;       // path of the executable
     QStringList arguments; // argv[1..]; never holds the code word
     QString codeWord;      // empty: none
+    // Written to the tool's standard input as soon as it has started: the answer
+    // to a question of the tool that the user has already answered in a window.
+    QByteArray input = {};
 
     // The line with the code word's letters shown as asterisks: "/pk/pkzip -s*** /arc/B.zip @temp.lst".
     const QString& maskedText() const { return masked_; }

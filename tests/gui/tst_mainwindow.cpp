@@ -93,7 +93,6 @@ private slots:
         QCOMPARE(w.DBArchive->geometry(), TwipRect(0, 0, 1000, 900));
         QCOMPARE(w.Frame2->geometry(), TwipRect(120, 3600, 9350, 2600));
         QCOMPARE(w.LstView->geometry(), TwipRect(7200, 480, 1815, 1790));
-        QCOMPARE(w.ZipFileName->maxLength(), 8);
         QCOMPARE(w.centralWidget()->palette().color(QPalette::Window), QColor(0, 128, 128));
         QCOMPARE(w.LblCue->palette().color(QPalette::Window), QColor(224, 224, 224));
         QCOMPARE(w.LblCaption[6]->palette().color(QPalette::WindowText), QColor(0, 0, 255));
@@ -352,6 +351,8 @@ private slots:
         QVERIFY(w.Form_Load(QString()));
         fx.writeFile("temp.lst", "/a/b.txt\r\n");
         fx.writeFile("temp.txt", "a comment\r\n");
+        // Selecting the option runs its behaviour, which takes the directory list's path.
+        w.SelfDestDirOpt->setChecked(true);
         gFileSpec = "@temp.lst";
         gSelfZipPath = "/x/A.ZIP";
         gPassSwitch = "-scode ";
@@ -371,7 +372,6 @@ private slots:
         w.TxtComment1->setText("old");
         w.DirSel->setEnabled(false);
         w.DriveSel->setEnabled(false);
-        w.SelfDestDirOpt->setChecked(true);
         for (int i = 0; i <= 9; ++i)
             w.Im[i]->show();
 
