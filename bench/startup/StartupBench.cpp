@@ -32,10 +32,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <spawn.h>
@@ -231,9 +233,20 @@ int Compare(const QByteArray& self, const QString& programDir, int runs) {
     const QStringList bareArgs{"bare", QString::number(first.width), QString::number(first.height)};
     Spawn(self, bareArgs, result);
     std::vector<Start> mains, bares;
+    // In turn, each first every other time, with a pause before each start, so
+    // that neither meets the display still busy with the other's exit.
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(40)); };
     for (int i = 0; i < runs; ++i) {
+        if (i % 2) {
+            pause();
+            bares.push_back(Spawn(self, bareArgs, result));
+        }
+        pause();
         mains.push_back(Spawn(self, {"main", programDir}, result));
-        bares.push_back(Spawn(self, bareArgs, result));
+        if (i % 2 == 0) {
+            pause();
+            bares.push_back(Spawn(self, bareArgs, result));
+        }
         if (!mains.back().ok || !bares.back().ok) {
             std::fprintf(stderr, "a start failed\n");
             return 1;
