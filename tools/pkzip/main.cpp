@@ -7,11 +7,13 @@
 #include "FileCollector.h"
 #include "FileSource.h"
 #include "Handles.h"
+#include "Interrupt.h"
 #include "ListFile.h"
 #include "MoveStoredFiles.h"
 #include "PkzipExit.h"
 #include "RawNames.h"
 #include "ToolArgs.h"
+#include "ZipTemporaries.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -134,6 +136,7 @@ std::optional<int> OpenZipfile(Request& request, OpenedZip& zip) {
         return kReadOnly;
     }
 
+    ZipTemporaries(request.zipPath).RemoveStale();
     int openError = 0;
     zip.archive.reset(zip_open(request.zipPath.c_str(), ZIP_CREATE, &openError));
     if (!zip.archive) {
@@ -153,10 +156,8 @@ std::optional<int> OpenZipfile(Request& request, OpenedZip& zip) {
 // Adds one directory entry; its index or -1.
 zip_int64_t AddDirectory(zip_t* archive, const Candidate& file, tools::RawNames& members) {
     zip_int64_t index = members.Find(file.stored);
-    if (index < 0) {
-        index = zip_dir_add(archive, file.stored.c_str(), ZIP_FL_ENC_GUESS);
+    if (index < 0 && (index = zip_dir_add(archive, file.stored.c_str(), ZIP_FL_ENC_GUESS)) >= 0)
         members.Added(file.stored, index);
-    }
     if (index >= 0) {
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), file.info.st_mtime, 0);
         zip_file_set_external_attributes(
@@ -267,11 +268,20 @@ int CloseFailureExit(zip_t* archive, const std::vector<std::unique_ptr<FileSourc
     return kWriteError;
 }
 
-int ProgressShown = -1;
-void ShowProgress(zip_t*, double done, void*) {
+struct WriteProgress {
+    ZipTemporaries temporaries;
+    bool armed = false;
+    int shown = -1;
+};
+
+void ShowProgress(zip_t*, double done, void* data) {
+    auto& progress = *static_cast<WriteProgress*>(data);
+    // libzip made its temporary file just before its first report
+    if (!progress.armed)
+        progress.armed = progress.temporaries.ArmWhenOpen();
     const int percent = static_cast<int>(done * 100);
-    if (percent != ProgressShown) {
-        ProgressShown = percent;
+    if (percent != progress.shown) {
+        progress.shown = percent;
         tools::Progress("Writing zipfile (" + std::to_string(percent) + "%)");
     }
 }
@@ -316,8 +326,11 @@ std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFil
     deflater.Start();
 
     zip_t* archive = zip.archive.get();
-    zip_register_progress_callback_with_state(archive, 0.01, ShowProgress, nullptr, nullptr);
-    if (zip_close(archive) != 0) {
+    WriteProgress progress{ZipTemporaries(request.zipPath)};
+    zip_register_progress_callback_with_state(archive, 0.01, ShowProgress, nullptr, &progress);
+    const int closed = zip_close(archive);
+    tools::DisarmTemporary(); // renamed into place, or removed by libzip
+    if (closed != 0) {
         tools::Progress("");
         tools::ReportError(std::string("can't write the zipfile (") + zip_strerror(archive) +
                                "), left as it was",
@@ -348,6 +361,7 @@ int MoveFiles(const Request& request, const AddedFiles& added) {
 
 int main(int argc, char** argv) {
     tools::SetToolName("pkzip");
+    tools::CleanUpOnInterrupt(kInterrupted);
     Request request;
     if (std::optional<int> stop = ParseRequest({argv + 1, argv + argc}, request))
         return *stop;
