@@ -241,6 +241,24 @@ private slots:
         QCOMPARE(ZipNames(fx.archive("keys.zip")), (QStringList{"a.txt", "c.txt"}));
     }
 
+    // The one-file list of the other panels takes the keyboard as well: the
+    // arrows choose the archive for the self-extractor.
+    void archiveChosenWithTheKeyboardInAnotherPanel() {
+        Panel fx;
+        QVERIFY(fx.ready);
+        for (const char* name : {"x.zip", "y.zip"})
+            WriteFile(fx.dataPath(name), "PK");
+        QTest::mouseClick(fx.w.DBSelf, Qt::LeftButton);
+        QCOMPARE(fx.w.DirSel->setPath(fx.data.path()), PathError::None);
+        fx.w.FileSel->setFocus();
+        QTest::keyClick(fx.w.FileSel, Qt::Key_Space); // the entry with the focus
+        QCOMPARE(gSelfZipPath, fx.dataPath("x.zip"));
+        QTest::keyClick(fx.w.FileSel, Qt::Key_Down);
+        QCOMPARE(gSelfZipPath, fx.dataPath("y.zip"));
+        QCOMPARE(fx.w.LblSelf->text(), PathCaption(fx.dataPath("y.zip")));
+        QVERIFY(!fx.w.Im[5]->isHidden());
+    }
+
     // Select-all with the keyboard chooses every file, once each.
     void selectAllChoosesEveryFile() {
         Panel fx;
