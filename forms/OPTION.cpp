@@ -1,6 +1,7 @@
 #include "forms/OPTION.h"
 
 #include "modules/WinUtil.h"
+#include "platform/gui/DesignLook.h"
 #include "platform/gui/HintLine.h"
 #include "platform/gui/Twips.h"
 #include "state/Globals.h"
@@ -36,7 +37,7 @@ void FrmOptions::BuildLayout() {
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(TwipRect(360, 80, 2175, 565));
     QPalette blue = Frame1->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(QPalette::WindowText, kCaptionBlue);
     Frame1->setPalette(blue);
     hints->attach(Frame1, QStringLiteral("Type desired encryption code word."));
     Frame1->hide();

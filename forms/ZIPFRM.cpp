@@ -4,6 +4,7 @@
 #include "forms/ZIPFRM.h"
 
 #include "forms/CONFIG.h"
+#include "modules/Paths.h"
 #include "modules/WinUtil.h"
 #include "platform/DirectoryCheck.h"
 #include "platform/MessageBox.h"
@@ -12,6 +13,7 @@
 #include "platform/ToolRunner.h"
 #include "platform/Volumes.h"
 #include "platform/gui/Bevel.h"
+#include "platform/gui/ContentsListBox.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
@@ -77,6 +79,7 @@ void MainFrm::ConnectHandlers() {
     connect(configmnu, &QAction::triggered, this, &MainFrm::configmnu_Click);
     connect(mnuexit, &QAction::triggered, this, &MainFrm::mnuexit_Click);
     ConnectArchivePanel();
+    ConnectUnarchivePanel();
     ConnectSelfCommentPanels();
     // The hint line's bevel is drawn on the surface LblCue sits on.
     LblCue->parentWidget()->installEventFilter(this);
@@ -85,6 +88,7 @@ void MainFrm::ConnectHandlers() {
 // ---------------------------------------------------------------- start-up
 
 bool MainFrm::Form_Load(const QString& commandLine) {
+    const QString startDir = QDir::currentPath();
     instance.reset(); // a second start in the same window lets go of its own lock first
     instance = std::make_unique<SingleInstance>(ProgramDir());
     if (!instance->isFirst()) {
@@ -104,11 +108,9 @@ bool MainFrm::Form_Load(const QString& commandLine) {
     ReadSettings();
     gRecurse = true;
 
-    if (!commandLine.isEmpty()) {
-        // OPENING AN ARCHIVE NAMED ON THE COMMAND LINE: joins here with the
-        // unarchive panel and the zip directory reader (gMode 2, gUnzipSpec in
-        // lower case, DBUnarchive_Click, the listing, the destination, gQuickDir).
-    }
+    // A relative path names a file of the directory the program was started in.
+    if (!commandLine.isEmpty())
+        OpenArchiveFromPath(QDir(startDir).absoluteFilePath(commandLine));
 
     for (int i = 0; i < 5; ++i) {
         if (!gRecentZips[i].isEmpty()) {
@@ -314,6 +316,9 @@ void MainFrm::NarrowContentsView() {
     LblCaption[3]->show();
     const QRect label = LblCaption[4]->geometry();
     LblCaption[4]->move(Twips(6000), label.top());
+    // In archive mode the same label names the wild-card box and keeps saying so.
+    if (gMode != ModeArchive)
+        LblCaption[4]->setText(QStringLiteral("File Contents"));
 }
 
 void MainFrm::DBExit_Click() {
@@ -344,7 +349,7 @@ void MainFrm::CmndOK_Click() {
         ArchiveBranch();
         break;
     case ModeUnarchive:
-        // THE UNARCHIVE BRANCH joins here.
+        UnarchiveBranch();
         break;
     case ModeSelf:
         SelfBranch();

@@ -3,9 +3,10 @@
 // MainFrm: the main window. The control inventory is built in ZIPFRM_Layout.cpp;
 // start-up, modes, the OK dispatcher and shutdown in ZIPFRM.cpp; each panel's
 // handlers in a unit of its own (ZIPFRM_Archive.cpp, ...). Every control's
-// objectName is its design name ("LblCaption(5)" for array elements).
+// objectName is its control name ("LblCaption(5)" for array elements).
 
 #include "modules/ArchiveTools.h"
+#include "platform/gui/ContentsListBox.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -34,7 +35,19 @@ public:
     explicit MainFrm(QWidget* parent = nullptr);
     ~MainFrm() override;
 
-    // Start-up in the design's order. Returns false when the program must end at
+    // Opens an archive in the unarchive panel with its listing, comment and the
+    // destination already chosen (the directory list's, or the Quick Unzip
+    // directory when it can be reached); the user then presses OK. For an
+    // archive named on the command line and the recent-archive items. The path
+    // keeps its letter case.
+    void OpenArchiveFromPath(const QString& path);
+
+    // Appends the listing of the archive at path to LstView and LstAlt and, when
+    // its end record is reached, sets TxtShowCom and TxtComment to its comment.
+    // Never clears anything first.
+    void ReadZipDirectory(const QString& path);
+
+    // Start-up, step by step in a fixed order. Returns false when the program must end at
     // once (another copy is running). commandLine: the archive path, or empty.
     bool Form_Load(const QString& commandLine);
 
@@ -70,7 +83,7 @@ public:
     FileListBox* FileSel = nullptr;
     FileListBox* FileSelArc = nullptr;
     QLineEdit* TxtWildCard = nullptr;
-    QListWidget* LstView = nullptr;
+    ContentsListBox* LstView = nullptr;
     QListWidget* LstAlt = nullptr;
     QPushButton* CmndOK = nullptr;
     QPushButton* CmndExpand = nullptr;
@@ -139,6 +152,16 @@ public:
     // The contents view back to its narrow geometry (Expand's Restore half).
     void NarrowContentsView();
 
+    // ---- Unarchive panel and contents view (ZIPFRM_Unarchive.cpp) ----
+    void UnZipOpt_Click();
+    void UnArcDestDirOpt_Click();
+    void FileSel_ClickUnarchive(); // the mode-2 branch of FileSel_Click
+    void LstView_Click();
+    void CmndExpand_Click();
+    void CmndDecrypt_Click();
+    void TxtShowCom_Click();
+    void UnarchiveBranch(); // the unarchive branch of CmndOK_Click
+
     // ---- Archive panel (ZIPFRM_Archive.cpp) ----
     void ZipOpt_Click();
     void ArcDirSelOpt_Click();
@@ -157,6 +180,8 @@ public:
     void TxtComment_Change();
     void SelfBranch();    // the self-extractor branch of CmndOK_Click
     void CommentBranch(); // the comment branch of CmndOK_Click
+    // Puts an archive's stored comment into TxtComment, line breaks shown as marks.
+    void ShowStoredComment(const QByteArray& stored);
 
     FrmConfigure* configureDialog() const; // the PKZIP directory dialog while it is open
 
@@ -173,8 +198,11 @@ private:
     // file area in place of the title panel. False while a tool runs.
     bool EnterMode(int mode, const QString& caption);
     void ConnectArchivePanel();                               // ZIPFRM_Archive.cpp
+    void ConnectUnarchivePanel();                             // ZIPFRM_Unarchive.cpp
     bool ArchivePanelFilter(QObject* watched, QEvent* event); // true: the event is eaten
     void ConnectSelfCommentPanels();                          // ZIPFRM_SelfComment.cpp
+    QByteArray storedComment; // the comment TxtComment was given, as the archive stored it
+    class CommentTypingLimit* commentLimit = nullptr;
     void Form_Resize();
     void Form_Paint();
     void Form_Unload();

@@ -4,6 +4,7 @@
 #include "forms/OPTION.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/Paths.h"
 #include "platform/MessageBox.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/DirListBox.h"

@@ -7,6 +7,7 @@
 
 #include "modules/ToolCommands.h"
 #include "modules/WinUtil.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "platform/ToolRunner.h"
@@ -27,23 +28,6 @@ constexpr int kNormalWindow = 1;
 // All characters but the last three, then "exe".
 QString WithExeEnding(const QString& name) {
     return name.left(qMax<qsizetype>(0, name.size() - 3)) + "exe";
-}
-
-// A directory search for one file: the name as the file system holds it, or
-// empty when there is none. Names match without regard to case, as the search
-// did on the drives the program was made for; an exact match wins.
-QString FindFileName(const QString& path) {
-    const QFileInfo info(path);
-    const QString wanted = info.fileName();
-    if (wanted.isEmpty())
-        return QString();
-    const QStringList names = QDir(info.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    if (names.contains(wanted))
-        return wanted;
-    for (const QString& name : names)
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return name;
-    return QString();
 }
 
 // Which file a path names and its state: a tool that ran and failed leaves an

@@ -5,10 +5,10 @@
 
 #include "forms/CONFIG.h"
 #include "forms/ZIPFRM.h"
+#include "modules/Paths.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
-#include "state/WorkFiles.h"
 
 #include <QApplication>
 #include <QLabel>
