@@ -101,8 +101,8 @@ void WhenToolWorks(ConsoleToolRunner& runner, QObject* context, std::function<vo
     });
 }
 
-// The recorded boxes, each with whether the hourglass was up while it showed:
-// a person answering a box under the hourglass sees a program still at work.
+// The recorded boxes, each with whether the hourglass was still set when it
+// was shown: a tool that could not start has ended the wait it stood for.
 struct PointerWatch : RecordingMessageService {
     MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override {
         underHourglass << (QApplication::overrideCursor() != nullptr);
