@@ -710,6 +710,36 @@ private slots:
         fx.nextJobRuns();
     }
 
+    // The other panels' destination options work through assistive technology
+    // as well: each sets the destination and its step mark.
+    void accessibleToggleOfEveryDestinationOption_data() {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("mark");
+        QTest::newRow("unarchive") << "DBUnarchive"
+                                   << "UnArcDestDirOpt"
+                                   << "UnArcDestDir" << 4;
+        QTest::newRow("self-extractor") << "DBSelf"
+                                        << "SelfDestDirOpt"
+                                        << "SelfDestDir" << 6;
+    }
+    void accessibleToggleOfEveryDestinationOption() {
+        QFETCH(QString, job);
+        QFETCH(QString, option);
+        QFETCH(QString, caption);
+        QFETCH(int, mark);
+        Panel fx;
+        QVERIFY(fx.ready);
+        QTest::mouseClick(fx.w.findChild<QWidget*>(job), Qt::LeftButton);
+        QCOMPARE(fx.w.DirSel->setPath(fx.data.path()), PathError::None);
+        DoAccessibleAction(fx.w.findChild<QWidget*>(option), QAccessibleActionInterface::toggleAction());
+        QCOMPARE(gDestDir, fx.data.path());
+        QCOMPARE(fx.w.findChild<QLabel*>(caption)->text(), PathCaption(fx.data.path()));
+        QVERIFY(!fx.w.Im[mark]->isHidden());
+        QVERIFY(!fx.w.FileSel->isEnabled());
+    }
+
     // The drive lists are named through their labels.
     void driveListsAreLabelled() {
         GuiFixture fx;
