@@ -5,6 +5,7 @@
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
 #include "modules/CommentBox.h"
+#include "modules/Paths.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/FileListBox.h"

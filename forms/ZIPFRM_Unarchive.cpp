@@ -6,6 +6,7 @@
 #include "forms/DECRYPT.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/Paths.h"
 #include "modules/ZipDirectory.h"
 #include "platform/MessageBox.h"
 #include "platform/ToolRunner.h"

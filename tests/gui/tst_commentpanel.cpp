@@ -6,6 +6,7 @@
 #include "ZipChecks.h"
 
 #include "modules/CommentBox.h"
+#include "modules/Paths.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/FileListBox.h"
 #include "state/WorkFiles.h"

@@ -5,6 +5,7 @@
 #include "PanelDriver.h"
 #include "ZipChecks.h"
 
+#include "modules/Paths.h"
 #include "modules/ZipDirectory.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/FileListBox.h"

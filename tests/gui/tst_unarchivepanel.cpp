@@ -10,6 +10,7 @@
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
 #include "modules/CommentBox.h"
+#include "modules/Paths.h"
 #include "modules/ZipDirectory.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"
