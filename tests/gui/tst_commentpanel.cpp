@@ -3,6 +3,7 @@
 // the comment batch; the archives are read back with zipinfo and Python.
 
 #include "PanelDriver.h"
+#include "modules/Paths.h"
 #include "ZipChecks.h"
 
 #include "modules/CommentBox.h"

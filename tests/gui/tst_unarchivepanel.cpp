@@ -5,6 +5,7 @@
 // named on the command line.
 
 #include "GuiFixture.h"
+#include "modules/Paths.h"
 
 #include "forms/DECRYPT.h"
 #include "forms/ZIPFRM.h"
@@ -369,10 +370,12 @@ private slots:
                                 "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
                                 "    names = ['QBER.TXT', 'XBER.TXT', '\\u00c4rger.txt', '\\u00e4rger.txt']\n"
                                 "    for i, n in enumerate(names):\n"
-                                "        z.writestr(n, 'member %d' % i)\n",
+                                "        entry = zipfile.ZipInfo(n)\n"
+                                "        entry.create_system = 0\n"
+                                "        z.writestr(entry, 'member %d' % i)\n",
                                 zip}),
             0);
-        // Two names as DOS stored them: code page 437, no UTF-8 flag (u and U umlaut).
+        // Two names as DOS stored them: made on DOS, code page 437, no UTF-8 flag (u and U umlaut).
         QByteArray bytes = ReadFile(zip);
         bytes.replace("QBER.TXT", "\x81"
                                   "BER.TXT");
