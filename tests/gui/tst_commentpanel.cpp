@@ -3,7 +3,6 @@
 // the comment batch; the archives are read back with zipinfo and Python.
 
 #include "PanelDriver.h"
-#include "modules/Paths.h"
 #include "ZipChecks.h"
 
 #include "modules/CommentBox.h"

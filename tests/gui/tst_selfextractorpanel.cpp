@@ -3,7 +3,6 @@
 // its console window; the program it makes is run and read back with Info-ZIP.
 
 #include "PanelDriver.h"
-#include "modules/Paths.h"
 #include "ZipChecks.h"
 
 #include "modules/Paths.h"

@@ -5,7 +5,6 @@
 // named on the command line.
 
 #include "GuiFixture.h"
-#include "modules/Paths.h"
 
 #include "forms/DECRYPT.h"
 #include "forms/ZIPFRM.h"
