@@ -249,7 +249,8 @@ private slots:
         QVERIFY(ArchiveTests(zip));
         QCOMPARE(Members(zip), (QStringList{"a.txt", "c.TXT"}));
         QCOMPARE(Comment(zip), comment);
-        QCOMPARE(fx.w.mnuAddOnItem[0]->text(), RecentEntry(zip, kToday));
+        // A menu caption doubles "&", so that it is shown and not taken for an accelerator.
+        QCOMPARE(fx.w.mnuAddOnItem[0]->text(), RecentEntry(zip, kToday).replace("&", "&&"));
         QVERIFY(fx.w.mnuAddOnItem[0]->isVisible());
         QVERIFY(!QFileInfo::exists(fx.path(kTempList)));
         QVERIFY(!QFileInfo::exists(fx.path(kTempText)));
