@@ -170,7 +170,7 @@ QByteArray DesktopEntryText(const QString& programPath) {
     const QString exec = ExecArgument(programPath) + QStringLiteral(" %f");
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
-                                  "Version=1.5\n"
+                                  "Version=1.4\n"
                                   "Name=Mordane\n"
                                   "GenericName=Zip File\n"
                                   "Comment=Make, extract and comment ZIP archives\n");
