@@ -93,12 +93,10 @@ void HelpWindow::showIndex(const QString& helpFile) {
     const QFileInfo info(helpFile);
     QFile probe(helpFile);
     if (!info.isFile() || !probe.open(QIODevice::ReadOnly)) {
+        const QString reason = info.exists() ? probe.errorString() : QStringLiteral("it does not exist");
         browser->setHtml(
-            QStringLiteral("<h2>Help is not available</h2><p>The help file %1 could not be opened%2.</p>")
-                .arg(helpFile.toHtmlEscaped(),
-                     probe.errorString().isEmpty()
-                         ? QString()
-                         : QStringLiteral(": ") + probe.errorString().toHtmlEscaped()));
+            QStringLiteral("<h2>Help is not available</h2><p>The help file %1 could not be opened: %2.</p>")
+                .arg(helpFile.toHtmlEscaped(), reason.toHtmlEscaped()));
         return;
     }
     // The file's name does not tell its kind; it is HTML.
