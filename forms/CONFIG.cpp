@@ -1,7 +1,8 @@
 #include "forms/CONFIG.h"
 
 #include "modules/ArchiveTools.h"
-#include "platform/FileSystem.h"
+#include "platform/DirectoryCheck.h"
+#include "platform/Volumes.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DesignFont.h"
 #include "platform/gui/DirListBox.h"
@@ -87,6 +88,8 @@ void FrmConfigure::BuildLayout() {
     DriveSel->setObjectName(QStringLiteral("DriveSel"));
     DriveSel->setGeometry(TwipRect(240, 1080, 2220, 315));
     DriveSel->setAccessibleName(QStringLiteral("Drives"));
+    // A drop-down list is named by its current text; its label names it through this relation.
+    Label3->setBuddy(DriveSel);
     DirSel = new DirListBox(this);
     DirSel->setObjectName(QStringLiteral("DirSel"));
     DirSel->setGeometry(TwipRect(2700, 1080, 2400, 2280));

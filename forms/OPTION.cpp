@@ -13,8 +13,8 @@
 
 namespace {} // namespace
 
-FrmOptions::FrmOptions(QLabel* lblCue, QLabel* lblSpan, QWidget* parent)
-    : QDialog(parent), lblCue(lblCue), lblSpan(lblSpan) {
+FrmOptions::FrmOptions(QLabel* cue, QLabel* span, QWidget* parent)
+    : QDialog(parent), lblCue(cue), lblSpan(span) {
     setAttribute(Qt::WA_DeleteOnClose);
     BuildLayout();
     Form_Load();
@@ -91,9 +91,11 @@ void FrmOptions::BuildLayout() {
     setTabOrder(TxtEncrypt, Check4);
     CmndDone->setFocus();
 
-    connect(Check1, &QCheckBox::clicked, this, &FrmOptions::Check1_Click);
-    connect(Check2, &QCheckBox::clicked, this, &FrmOptions::Check2_Click);
-    connect(Check3, &QCheckBox::clicked, this, &FrmOptions::Check3_Click);
+    // On toggled, so that the keyboard and assistive technology (whose Toggle
+    // action emits no clicked) act as the mouse does.
+    connect(Check1, &QCheckBox::toggled, this, &FrmOptions::Check1_Click);
+    connect(Check2, &QCheckBox::toggled, this, &FrmOptions::Check2_Click);
+    connect(Check3, &QCheckBox::toggled, this, &FrmOptions::Check3_Click);
     connect(CmndDone, &QPushButton::clicked, this, &FrmOptions::CmndDone_Click);
 }
 

@@ -19,7 +19,7 @@ class FrmOptions : public QDialog {
 public:
     // lblCue: the main window's hint line; lblSpan: its "Span Enabled" label.
     // Either may be null. The dialog deletes itself when it closes.
-    FrmOptions(QLabel* lblCue, QLabel* lblSpan, QWidget* parent = nullptr);
+    FrmOptions(QLabel* cue, QLabel* span, QWidget* parent = nullptr);
 
     QGroupBox* Frame1 = nullptr;
     QLineEdit* TxtEncrypt = nullptr;

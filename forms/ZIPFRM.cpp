@@ -5,10 +5,12 @@
 
 #include "forms/CONFIG.h"
 #include "modules/WinUtil.h"
-#include "platform/FileSystem.h"
+#include "platform/DirectoryCheck.h"
 #include "platform/MessageBox.h"
+#include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 #include "platform/ToolRunner.h"
+#include "platform/Volumes.h"
 #include "platform/gui/Bevel.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DirListBox.h"
@@ -51,7 +53,6 @@ MainFrm::MainFrm(QWidget* parent) : QMainWindow(parent) {
 MainFrm::~MainFrm() {
     SetRecentMenu(nullptr);
     delete configDialog.data();
-    delete instance;
 }
 
 void MainFrm::ConnectHandlers() {
@@ -67,6 +68,7 @@ void MainFrm::ConnectHandlers() {
     connect(configmnu, &QAction::triggered, this, &MainFrm::configmnu_Click);
     connect(mnuexit, &QAction::triggered, this, &MainFrm::mnuexit_Click);
     ConnectArchivePanel();
+    ConnectSelfCommentPanels();
     ConnectMenus();
     // The hint line's bevel is drawn on the surface LblCue sits on.
     LblCue->parentWidget()->installEventFilter(this);
@@ -75,8 +77,8 @@ void MainFrm::ConnectHandlers() {
 // ---------------------------------------------------------------- start-up
 
 bool MainFrm::Form_Load(const QString& commandLine) {
-    delete instance;
-    instance = new SingleInstance(ProgramDir());
+    instance.reset(); // a second start in the same window lets go of its own lock first
+    instance = std::make_unique<SingleInstance>(ProgramDir());
     if (!instance->isFirst()) {
         MsgBox(QStringLiteral("Mordane already running."), MsgIcon::Exclamation);
         return false;
@@ -338,10 +340,10 @@ void MainFrm::CmndOK_Click() {
         // THE UNARCHIVE BRANCH joins here.
         break;
     case ModeSelf:
-        // THE SELF-EXTRACTOR BRANCH joins here.
+        SelfBranch();
         break;
     case ModeComment:
-        // THE COMMENT BRANCH joins here.
+        CommentBranch();
         break;
     default:
         break;

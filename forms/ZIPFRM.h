@@ -10,8 +10,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 
 class DBPush;
+class SingleInstance;
 class DriveListBox;
 class DirListBox;
 class FileListBox;
@@ -149,6 +151,14 @@ public:
     void CmndAdv_Click();
     void ArchiveBranch(); // the archive branch of CmndOK_Click
 
+    // ---- Self-extractor and comment panels (ZIPFRM_SelfComment.cpp) ----
+    void SelfZipOpt_Click();
+    void SelfDestDirOpt_Click();
+    void FileSelSelfComment_Click(); // FileSel_Click in modes 3 and 5
+    void TxtComment_Change();
+    void SelfBranch();    // the self-extractor branch of CmndOK_Click
+    void CommentBranch(); // the comment branch of CmndOK_Click
+
     FrmConfigure* configureDialog() const; // the PKZIP directory dialog while it is open
 
     // ---- Menus and hint line (ZIPFRM_Menus.cpp) ----
@@ -176,6 +186,7 @@ private:
     void ConnectArchivePanel();                               // ZIPFRM_Archive.cpp
     void ConnectMenus();                                      // ZIPFRM_Menus.cpp
     bool ArchivePanelFilter(QObject* watched, QEvent* event); // true: the event is eaten
+    void ConnectSelfCommentPanels();                          // ZIPFRM_SelfComment.cpp
     void Form_Resize();
     void Form_Paint();
     void Form_Unload();
@@ -186,6 +197,6 @@ private:
     QString systemDir; // taken once at start-up, used again at shutdown
     QPointer<FrmConfigure> configDialog;
     QPointer<FrmAbout> aboutBox;
-    class SingleInstance* instance = nullptr;
+    std::unique_ptr<SingleInstance> instance;
     class HintLine* hints = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
 #include "platform/gui/HintLine.h"
+#include "platform/gui/OptionClick.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
@@ -35,8 +36,8 @@ void AppendLine(const QString& file, const QString& line) {
 } // namespace
 
 void MainFrm::ConnectArchivePanel() {
-    connect(ZipOpt, &QRadioButton::clicked, this, &MainFrm::ZipOpt_Click);
-    connect(ArcDirSelOpt, &QRadioButton::clicked, this, &MainFrm::ArcDirSelOpt_Click);
+    OnOptionClick(ZipOpt, this, [this] { ZipOpt_Click(); });
+    OnOptionClick(ArcDirSelOpt, this, [this] { ArcDirSelOpt_Click(); });
     connect(FileSelArc, &FileListBox::fileClicked, this, &MainFrm::FileSelArc_Click);
     connect(ZipFileName, &QLineEdit::textChanged, this, &MainFrm::ZipFileName_Change);
     connect(TxtComment1, &QLineEdit::textChanged, this, &MainFrm::TxtComment1_Change);

@@ -200,6 +200,8 @@ void MainFrm::BuildLayout() {
     caption(1, Frame2, QStringLiteral("Drive Select"), TwipRect(480, 240, 1575, 255), kCentred);
     DriveSel = Place(new DriveListBox(Frame2), QStringLiteral("DriveSel"), TwipRect(240, 600, 2000, 315));
     DriveSel->setAccessibleName(QStringLiteral("Drive Select"));
+    // A drop-down list is named by its current text; its label names it through this relation.
+    LblCaption[1]->setBuddy(DriveSel);
     caption(2, Frame2, QStringLiteral("Directory Select"), TwipRect(2400, 240, 1815, 255), kCentred);
     DirSel = Place(new DirListBox(Frame2), QStringLiteral("DirSel"), TwipRect(2400, 480, 1800, 1830));
     DirSel->setAccessibleName(QStringLiteral("Directory Select"));

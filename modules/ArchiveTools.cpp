@@ -70,6 +70,14 @@ struct FileState {
     }
 };
 
+// Two paths that name the same file, links not followed: the test zip2exe makes
+// before it asks.
+bool SameDirectoryEntry(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::lstat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // True when the tool left a file at path that was not there, or not so, before.
 bool MadeAnew(const FileState& before, const QString& path) {
     const FileState after = FileState::of(path);
@@ -99,12 +107,12 @@ void RunPkzip() {
     if (!gDestDir.endsWith(QLatin1Char('/')))
         gDestDir += QLatin1Char('/');
     const CommandLine command = PkzipCommand({.pkzipDir = gPkzipDir,
-                                              .passSwitch = gPassSwitch,
+                                              .codeWord = CodeWordOf(gPassSwitch),
                                               .destDir = gDestDir,
                                               .zipName = gZipName,
                                               .recurse = gRecurse,
                                               .span = gSpan,
-                                              .moveSwitch = gMoveSwitch,
+                                              .moveFiles = MoveFilesOf(gMoveSwitch),
                                               .fileSpec = gFileSpec});
     const QString archivePath = gDestDir + gZipName;
 
@@ -133,7 +141,10 @@ void RunPkzip() {
 
 void RunPkunzip() {
     const bool windows95 = IsWindows95();
-    const CommandLine command = PkunzipCommand(gPkzipDir, gUnzipSpec, gPassSwitch, gDestDir);
+    const CommandLine command = PkunzipCommand({.pkzipDir = gPkzipDir,
+                                                .target = UnzipTargetOf(gUnzipSpec),
+                                                .codeWord = CodeWordOf(gPassSwitch),
+                                                .destDir = gDestDir});
     if (RunTool(command, QStringLiteral("PKUNZIP.EXE not found!")) != Launch::Ran)
         return;
     if (!windows95)
@@ -143,16 +154,24 @@ void RunPkunzip() {
 void RunZip2Exe() {
     const bool windows95 = IsWindows95();
     const QString neighbourExe = WithExeEnding(gSelfZipPath);
-    const CommandLine command = Zip2ExeCommand(gPkzipDir, gSelfZipPath, gDestDir);
+    CommandLine command = Zip2ExeCommand(gPkzipDir, gSelfZipPath, gDestDir);
 
-    if (!FindFileName(neighbourExe).isEmpty() &&
+    const QString neighbourName = FindFileName(neighbourExe);
+    const QString neighbour =
+        neighbourName.isEmpty() ? QString() : QFileInfo(neighbourExe).path() + QLatin1Char('/') + neighbourName;
+    if (!neighbour.isEmpty() &&
         MsgBox(TrimBlanks(neighbourExe) + QStringLiteral(" exists, overwrite?"), MsgIcon::Question,
                MsgButtons::YesNo) == MsgAnswer::No)
         return;
 
     const QString exeName = WithExeEnding(gFileSpec);
-    const QString exePath = gDestDir + QLatin1Char('/') + exeName;
+    const QString exePath = InDirectory(gDestDir, exeName);
     const FileState before = FileState::of(exePath);
+    // zip2exe asks again in its console when the program it writes exists. When
+    // that is the file the user has just agreed to replace, the runner gives the
+    // tool that answer, so the user is asked once.
+    if (!neighbour.isEmpty() && SameDirectoryEntry(neighbour, exePath))
+        command.input = "y\n";
 
     // A start that fails for any other reason is judged by the check below.
     if (RunTool(command, QStringLiteral("ZIP2EXE.EXE not found!")) == Launch::NotFound)
@@ -169,7 +188,7 @@ void RunZip2Exe() {
 
 void RunZipComment() {
     const QString workDir = ProgramDir();
-    const QString batch = workDir + QLatin1Char('/') + kCommentBat;
+    const QString batch = InDirectory(workDir, kCommentBat);
     if (QFileInfo::exists(batch))
         QFile::remove(batch);
 
@@ -188,5 +207,5 @@ void RunZipComment() {
             // The callers go on in every case; the comment is simply not set.
         }
     }
-    QFile::remove(workDir + QLatin1Char('/') + kTempText);
+    QFile::remove(InDirectory(workDir, kTempText));
 }

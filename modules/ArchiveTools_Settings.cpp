@@ -112,7 +112,10 @@ bool ReadSettingValues() {
             raw.chop(1);
         if (raw.size() > kMaxLineBytes || !IsTextLine(raw))
             return false;
-        QStringDecoder decoder(QStringDecoder::Utf8);
+        // A byte-order mark that an editor put at the file's start is skipped; one at the start of a
+        // later line belongs to the value, since the writer puts each value on a line of its own.
+        QStringDecoder decoder(QStringDecoder::Utf8, next == 0 ? QStringDecoder::Flag::Default
+                                                               : QStringDecoder::Flag::ConvertInitialBom);
         const QString line = decoder(raw);
         if (decoder.hasError())
             return false;
@@ -137,9 +140,11 @@ void FirstRun() {
         batch.close();
 }
 
-// A value holding a comma is written in quotes so that the reader keeps it whole.
+// A value holding a comma, or starting with a blank, is written in quotes so that the reader keeps
+// it whole.
 QByteArray SettingLine(const QString& value) {
-    const bool quote = value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"'));
+    const bool quote = (value.contains(QLatin1Char(',')) || value.startsWith(QLatin1Char(' '))) &&
+                       !value.contains(QLatin1Char('"'));
     const QString text = quote ? QLatin1Char('"') + value + QLatin1Char('"') : value;
     return text.toUtf8() + "\r\n";
 }
@@ -176,6 +181,10 @@ void SaveSettings() {
     if (!file.open(QIODevice::WriteOnly))
         throw FileWriteError{kSettingsFile, file.errorString()};
     QByteArray content;
+    // The reader skips a mark at the file's start, so a first value that begins with one gets a
+    // second mark in front.
+    if (ValueSlot(0)->startsWith(QChar(0xFEFF)))
+        content = "\xEF\xBB\xBF";
     for (int i = 0; i < kValueCount; ++i)
         content += SettingLine(*ValueSlot(i));
     if (file.write(content) != content.size()) {

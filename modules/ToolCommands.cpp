@@ -4,85 +4,124 @@
 
 namespace {
 
-const QString kSep = QStringLiteral("/");
+const QString kSwitchCode = QStringLiteral("-s");
 
-// The code word inside a switch text: what follows "-s", without the blanks that
-// only separate the switch from its neighbours on the line.
-QString CodeWordOf(const QString& passSwitch) {
+// One piece of a line: its text, blanks included; the text a window may show
+// (differs only for the code word); what it adds to the argument vector.
+struct Piece {
+    QString text;
+    QString shown;
+    QStringList arguments;
+};
+
+// Separator blanks, or a literal part of the line that adds no argument.
+Piece Blanks(const QString& text) {
+    return {text, text, {}};
+}
+// A text that stands as one argument, with the blanks around it in the line.
+Piece Word(const QString& word, const QString& before = {}, const QString& after = {}) {
+    return {before + word + after, before + word + after, {word}};
+}
+// The code-word switch: "-s" alone as the argument, the code word masked when shown.
+Piece CodeWord(const QString& code, const QString& before, const QString& after) {
+    return {before + kSwitchCode + code + after,
+            before + kSwitchCode + QString(code.size(), QLatin1Char('*')) + after,
+            {kSwitchCode}};
+}
+
+// Lays the pieces out after the program: the text, the masked text and the
+// argument vector in one pass.
+class LineBuilder {
+public:
+    explicit LineBuilder(const QString& program) : program_(program), text_(program), shown_(program) {}
+    LineBuilder& operator<<(const Piece& piece) {
+        text_ += piece.text;
+        shown_ += piece.shown;
+        arguments_ += piece.arguments;
+        return *this;
+    }
+    ToolLine line(const std::optional<QString>& codeWord) const {
+        return {CommandLine::Masked(program_, arguments_, shown_, codeWord.value_or(QString())), text_};
+    }
+
+private:
+    QString program_;
+    QString text_;
+    QString shown_;
+    QStringList arguments_;
+};
+
+} // namespace
+
+std::optional<QString> CodeWordOf(const QString& passSwitch) {
+    if (passSwitch.isEmpty())
+        return std::nullopt;
     QString s = passSwitch;
+    // The blanks only separate the switch from its neighbours on the line.
     if (s.startsWith(QLatin1Char(' ')))
         s.remove(0, 1);
     if (s.endsWith(QLatin1Char(' ')))
         s.chop(1);
-    if (s.startsWith(QStringLiteral("-s")))
-        s.remove(0, 2);
+    if (s.startsWith(kSwitchCode))
+        s.remove(0, kSwitchCode.size());
     return s;
 }
 
-// The tool receives "-s" alone; MORDANE_CODE_WORD carries the code.
-void AddPassSwitch(CommandLine& cmd, const QString& passSwitch) {
-    if (passSwitch.isEmpty())
-        return;
-    cmd.arguments << QStringLiteral("-s");
-    cmd.codeWord = CodeWordOf(passSwitch);
+bool MoveFilesOf(const QString& moveSwitch) {
+    return !moveSwitch.trimmed().isEmpty();
 }
 
-} // namespace
-
-CommandLine PkzipCommand(const PkzipInputs& in) {
-    CommandLine cmd;
-    cmd.program = in.pkzipDir + kSep + QStringLiteral("pkzip");
-
-    QString options; // the switches that follow the archive name
-    if (in.recurse && in.span)
-        options = QStringLiteral(" -&-rp ");
-    else if (in.recurse)
-        options = QStringLiteral(" -rp ");
-    else if (in.span)
-        options = QStringLiteral(" -& ");
-    else
-        options = QStringLiteral(" ");
-
-    cmd.text = cmd.program + (in.span ? QStringLiteral(" -ex ") : QStringLiteral(" ")) + in.passSwitch +
-               in.destDir + in.zipName + options + in.moveSwitch + in.fileSpec;
-
-    if (in.span)
-        cmd.arguments << QStringLiteral("-ex");
-    AddPassSwitch(cmd, in.passSwitch);
-    cmd.arguments << in.destDir + in.zipName;
-    const QString optionWord = options.trimmed();
-    if (!optionWord.isEmpty())
-        cmd.arguments << optionWord;
-    if (!in.moveSwitch.trimmed().isEmpty())
-        cmd.arguments << in.moveSwitch.trimmed();
-    if (!in.fileSpec.isEmpty())
-        cmd.arguments << in.fileSpec;
-    return cmd;
-}
-
-CommandLine PkunzipCommand(const QString& pkzipDir, const QString& unzipSpec, const QString& passSwitch,
-                           const QString& destDir) {
-    CommandLine cmd;
-    cmd.program = pkzipDir + (pkzipDir.endsWith(kSep) ? QString() : kSep) + QStringLiteral("pkunzip");
-    cmd.text = cmd.program + QStringLiteral(" ") + unzipSpec + passSwitch + QStringLiteral(" -d ") + destDir;
-
-    // A partial extraction appends the list-file argument to the archive path.
+UnzipTarget UnzipTargetOf(const QString& unzipSpec) {
     const QString listArgument = QStringLiteral(" @") + kTempList;
     if (unzipSpec.endsWith(listArgument))
-        cmd.arguments << unzipSpec.chopped(listArgument.size()) << listArgument.mid(1);
-    else
-        cmd.arguments << unzipSpec;
-    AddPassSwitch(cmd, passSwitch);
-    cmd.arguments << QStringLiteral("-d") << destDir;
-    return cmd;
+        return {unzipSpec.chopped(listArgument.size()), true};
+    return {unzipSpec, false};
 }
 
-CommandLine Zip2ExeCommand(const QString& pkzipDir, const QString& selfZipPath, const QString& destDir) {
-    CommandLine cmd;
-    cmd.program = pkzipDir + kSep + QStringLiteral("zip2exe");
-    cmd.text = cmd.program + QStringLiteral(" ") + selfZipPath + QStringLiteral(" ") + destDir;
-    cmd.arguments << selfZipPath << destDir;
-    return cmd;
+QString InDirectory(const QString& dir, const QString& name, Separator separator) {
+    const QString sep = QStringLiteral("/");
+    if (separator == Separator::KeepEndingSeparator && dir.endsWith(sep))
+        return dir + name;
+    return dir + sep + name;
+}
+
+ToolLine PkzipCommand(const PkzipInputs& in) {
+    LineBuilder line(InDirectory(in.pkzipDir, QStringLiteral("pkzip")));
+    line << (in.span ? Word(QStringLiteral("-ex"), QStringLiteral(" "), QStringLiteral(" "))
+                     : Blanks(QStringLiteral(" ")));
+    if (in.codeWord)
+        line << CodeWord(*in.codeWord, {}, QStringLiteral(" "));
+    line << Word(in.destDir + in.zipName);
+    // The switches that follow the archive name.
+    if (in.recurse && in.span)
+        line << Word(QStringLiteral("-&-rp"), QStringLiteral(" "), QStringLiteral(" "));
+    else if (in.recurse)
+        line << Word(QStringLiteral("-rp"), QStringLiteral(" "), QStringLiteral(" "));
+    else if (in.span)
+        line << Word(QStringLiteral("-&"), QStringLiteral(" "), QStringLiteral(" "));
+    else
+        line << Blanks(QStringLiteral(" "));
+    if (in.moveFiles)
+        line << Word(QStringLiteral("-m"), {}, QStringLiteral(" "));
+    line << (in.fileSpec.isEmpty() ? Blanks({}) : Word(in.fileSpec));
+    return line.line(in.codeWord);
+}
+
+ToolLine PkunzipCommand(const PkunzipInputs& in) {
+    LineBuilder line(InDirectory(in.pkzipDir, QStringLiteral("pkunzip"), Separator::KeepEndingSeparator));
+    line << Word(in.target.archive, QStringLiteral(" "));
+    if (in.target.listedMembers)
+        line << Word(QStringLiteral("@") + kTempList, QStringLiteral(" "));
+    if (in.codeWord)
+        line << CodeWord(*in.codeWord, QStringLiteral(" "), {});
+    line << Word(QStringLiteral("-d"), QStringLiteral(" "), QStringLiteral(" ")) << Word(in.destDir);
+    return line.line(in.codeWord);
+}
+
+ToolLine Zip2ExeCommand(const QString& pkzipDir, const QString& selfZipPath, const QString& destDir) {
+    LineBuilder line(InDirectory(pkzipDir, QStringLiteral("zip2exe")));
+    line << Word(selfZipPath, QStringLiteral(" ")) << Word(destDir, QStringLiteral(" "));
+    return line.line(std::nullopt);
 }
 
 QString ShellWord(const QString& text) {
@@ -102,14 +141,11 @@ QString ShellWord(const QString& text) {
 }
 
 QString CommentBatchLine(const QString& pkzipDir, const QString& zipFile, const QString& workDir) {
-    return ShellWord(pkzipDir + kSep + QStringLiteral("pkzip")) + QStringLiteral(" ") + ShellWord(zipFile) +
-           QStringLiteral(" -z < ") + ShellWord(workDir + kSep + kTempText);
+    return ShellWord(InDirectory(pkzipDir, QStringLiteral("pkzip"))) + QStringLiteral(" ") +
+           ShellWord(zipFile) + QStringLiteral(" -z < ") + ShellWord(InDirectory(workDir, kTempText));
 }
 
 CommandLine CommentBatchCommand(const QString& workDir) {
-    CommandLine cmd;
-    cmd.program = QStringLiteral("/bin/sh");
-    cmd.arguments << workDir + kSep + kCommentBat;
-    cmd.text = workDir + kSep + kCommentBat;
-    return cmd;
+    const QString batch = InDirectory(workDir, kCommentBat);
+    return CommandLine::Masked(QStringLiteral("/bin/sh"), {batch}, batch, {});
 }

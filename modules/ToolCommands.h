@@ -1,38 +1,68 @@
 #pragma once
 
-// The command lines of the four tool commands, built from the values of the
-// program-wide variables. Each result carries the line as the user knows it
-// (its text, shown in the console window's title and compared by the tests) and
-// what actually runs: the program and its argument vector, built from the same
-// pieces, so that a path with blanks stays one argument and nothing in a name
-// can change what runs. A code word travels apart from the arguments.
+// The command lines of the four tool commands. Each builder takes typed inputs
+// and lays its line out as one list of pieces; each piece says how it reads in
+// the line and what it adds to the argument vector, so the text, the masked
+// text and the argument vector come from the same pieces in one pass. A path
+// with blanks stays one argument, and nothing in a name can change what runs.
+// The code word travels apart from the arguments ("-s" alone).
 
 #include "platform/CommandLine.h"
 
+#include <optional>
+
+// A built line: what runs, and the line as written, code word included, which
+// only the tests compare; it is never shown (maskedText() is).
+struct ToolLine : CommandLine {
+    QString text;
+};
+
+// ---- Conversions of the program-wide switch texts, made once at the call site ----
+// The code word of a switch text: "-s<code> " (archive), " -s<code>" (extract), or none for "".
+std::optional<QString> CodeWordOf(const QString& passSwitch);
+// Move Files is chosen: the switch text is "-m ".
+bool MoveFilesOf(const QString& moveSwitch);
+// The extract command's archive argument, with " @temp.lst" appended for chosen members.
+struct UnzipTarget {
+    QString archive;
+    bool listedMembers = false; // only the members named in "temp.lst"
+};
+UnzipTarget UnzipTargetOf(const QString& unzipSpec);
+
+// ---- The lines ----
 struct PkzipInputs {
     QString pkzipDir;
-    QString passSwitch; // "-s<code> " or ""
-    QString destDir;    // already ending in "/"
+    std::optional<QString> codeWord;
+    QString destDir; // already ending in "/"
     QString zipName;
     bool recurse = false;
     bool span = false;
-    QString moveSwitch; // "-m " or ""
-    QString fileSpec;   // "@temp.lst" or a directory with wild cards
+    bool moveFiles = false;
+    QString fileSpec; // "@temp.lst" or a directory with wild cards
 };
-CommandLine PkzipCommand(const PkzipInputs& in);
+ToolLine PkzipCommand(const PkzipInputs& in);
 
-// unzipSpec: the archive path, possibly followed by " @temp.lst".
-// passSwitch: " -s<code>" or "".
-CommandLine PkunzipCommand(const QString& pkzipDir, const QString& unzipSpec, const QString& passSwitch,
-                           const QString& destDir);
+struct PkunzipInputs {
+    QString pkzipDir;
+    UnzipTarget target;
+    std::optional<QString> codeWord;
+    QString destDir;
+};
+ToolLine PkunzipCommand(const PkunzipInputs& in);
 
-CommandLine Zip2ExeCommand(const QString& pkzipDir, const QString& selfZipPath, const QString& destDir);
+ToolLine Zip2ExeCommand(const QString& pkzipDir, const QString& selfZipPath, const QString& destDir);
 
 // The one line of "comment.bat" (without its line end): pkzip with "-z" and its
 // standard input taken from workDir's "temp.txt".
 QString CommentBatchLine(const QString& pkzipDir, const QString& zipFile, const QString& workDir);
 // Running "comment.bat" of workDir with the shell.
 CommandLine CommentBatchCommand(const QString& workDir);
+
+// A file of a directory: dir, "/" and name. With KeepEndingSeparator a directory
+// that already ends in "/" (the root) gets none added, as the extract line wants;
+// the other lines always add one.
+enum class Separator { Always, KeepEndingSeparator };
+QString InDirectory(const QString& dir, const QString& name, Separator separator = Separator::Always);
 
 // One word for /bin/sh: the text itself when it holds only characters the shell
 // takes literally, otherwise single-quoted.

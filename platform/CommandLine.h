@@ -1,22 +1,36 @@
 #pragma once
 
-// A tool command as a value: what runs (program and argument vector), the text
-// of the line as the program shows it, and the code word, which reaches the
-// tool only through its environment (MORDANE_CODE_WORD), never its arguments.
+// A tool command as a value: what runs (program and argument vector), the line
+// as a window may show it, with the code word masked, and the code word, which
+// reaches the tool only through its environment (MORDANE_CODE_WORD), never its
+// arguments. No displayable text of it holds the code word.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 struct CommandLine {
+    CommandLine() = default;
+    // A line written out in full: its code word is masked here and only the
+    // masked text is kept.
+    CommandLine(QString program, QStringList arguments, const QString& text, QString codeWord);
+    // A line whose text the caller has masked already.
+    static CommandLine Masked(QString path, QStringList args, QString masked, QString code);
+
     QString program;       // path of the executable
     QStringList arguments; // argv[1..]; never holds the code word
-    QString text;          // the line as written ("/pk/pkzip -s<code> /arc/B.zip -rp @temp.lst")
     QString codeWord;      // empty: none
+    // Written to the tool's standard input as soon as it has started: the answer
+    // to a question of the tool that the user has already answered in a window.
+    QByteArray input = {};
 
-    // The text with the code word replaced by asterisks: what a window title may show.
-    QString maskedText() const;
+    // The line with the code word's letters shown as asterisks: "/pk/pkzip -s*** /arc/B.zip @temp.lst".
+    const QString& maskedText() const { return masked_; }
 
     bool operator==(const CommandLine&) const = default;
+
+private:
+    QString masked_;
 };
 
 inline const char kCodeWordVariable[] = "MORDANE_CODE_WORD";

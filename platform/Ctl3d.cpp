@@ -6,7 +6,13 @@ namespace {
 Ctl3dLibrary* library = nullptr;
 }
 
-void SetCtl3dLibrary(Ctl3dLibrary* l) { library = l; }
-Ctl3dLibrary* CurrentCtl3dLibrary() { return library; }
+void SetCtl3dLibrary(Ctl3dLibrary* l) {
+    library = l;
+}
+Ctl3dLibrary* CurrentCtl3dLibrary() {
+    return library;
+}
 
-quintptr GetModuleHandle() { return static_cast<quintptr>(QCoreApplication::applicationPid()); }
+quintptr GetModuleHandle() {
+    return static_cast<quintptr>(QCoreApplication::applicationPid());
+}

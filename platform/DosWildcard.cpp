@@ -1,10 +1,4 @@
-// The wildcard half of platform/FileSystem.h: DOS pattern matching and the
-// file listing built on it.
-
-#include "platform/FileSystem.h"
-
-#include <QDir>
-#include <algorithm>
+#include "platform/DosWildcard.h"
 
 namespace {
 
@@ -47,26 +41,4 @@ bool DosWildcardMatch(const QString& pattern, const QString& name) {
             return GlobMatch(QStringView(pattern).chopped(1), name);
     }
     return false;
-}
-
-QStringList ListFiles(const QString& dir, const QString& pattern) {
-    const QStringList patterns = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    // QDir::Files without Hidden and System: ordinary files only, dot-files left out.
-    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-    QStringList matches;
-    for (const QString& entry : entries) {
-        if (entry.startsWith(QLatin1Char('.')))
-            continue;
-        for (const QString& p : patterns) {
-            if (DosWildcardMatch(p.trimmed(), entry)) {
-                matches.append(entry);
-                break;
-            }
-        }
-    }
-    std::sort(matches.begin(), matches.end(), [](const QString& a, const QString& b) {
-        const int blind = a.compare(b, Qt::CaseInsensitive);
-        return blind != 0 ? blind < 0 : a < b;
-    });
-    return matches;
 }

@@ -1,106 +1,9 @@
 #include "platform/FileSystem.h"
 
-#include <QCryptographicHash>
+#include "platform/DosWildcard.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QSet>
-
 #include <algorithm>
-
-#include <unistd.h>
-
-namespace {
-
-QList<Volume> volumesOverride;
-
-// File systems that hold no user files: kernel views, memory file systems and
-// the read-only images of packaged programs.
-const QSet<QString> kPseudoFileSystems = {
-    QStringLiteral("proc"),        QStringLiteral("sysfs"),           QStringLiteral("tmpfs"),
-    QStringLiteral("devtmpfs"),    QStringLiteral("devpts"),          QStringLiteral("cgroup"),
-    QStringLiteral("cgroup2"),     QStringLiteral("securityfs"),      QStringLiteral("pstore"),
-    QStringLiteral("bpf"),         QStringLiteral("debugfs"),         QStringLiteral("tracefs"),
-    QStringLiteral("configfs"),    QStringLiteral("fusectl"),         QStringLiteral("mqueue"),
-    QStringLiteral("hugetlbfs"),   QStringLiteral("autofs"),          QStringLiteral("binfmt_misc"),
-    QStringLiteral("efivarfs"),    QStringLiteral("ramfs"),           QStringLiteral("rpc_pipefs"),
-    QStringLiteral("nsfs"),        QStringLiteral("selinuxfs"),       QStringLiteral("squashfs"),
-    QStringLiteral("fuse.portal"), QStringLiteral("fuse.gvfsd-fuse"), QStringLiteral("nfsd"),
-};
-
-// Mount points that belong to the system rather than to the user's files.
-bool IsSystemMountPoint(const QString& mountPoint) {
-    static const QStringList prefixes = {QStringLiteral("/proc"), QStringLiteral("/sys"),
-                                         QStringLiteral("/dev"), QStringLiteral("/snap")};
-    for (const QString& p : prefixes) {
-        if (mountPoint == p || mountPoint.startsWith(p + QLatin1Char('/')))
-            return true;
-    }
-    // /run holds memory file systems, except the desktop's removable media.
-    if (mountPoint == QLatin1String("/run") || (mountPoint.startsWith(QLatin1String("/run/")) &&
-                                                !mountPoint.startsWith(QLatin1String("/run/media/"))))
-        return true;
-    return false;
-}
-
-// /proc/self/mounts writes blanks, tabs, newlines and backslashes as octal escapes.
-QString UnescapeMountField(const QByteArray& field) {
-    QByteArray out;
-    for (int i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out.append(static_cast<char>(code));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return QFile::decodeName(out);
-}
-
-QList<Volume> MountedVolumes() {
-    QList<Volume> volumes{{QStringLiteral("/"), QStringLiteral("/")}};
-    QSet<QString> seen{QStringLiteral("/")};
-    QFile mounts(QStringLiteral("/proc/self/mounts"));
-    if (!mounts.open(QIODevice::ReadOnly))
-        return volumes;
-    const QList<QByteArray> lines = mounts.readAll().split('\n');
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 3)
-            continue;
-        const QString mountPoint = UnescapeMountField(fields[1]);
-        const QString type = QString::fromLatin1(fields[2]);
-        if (seen.contains(mountPoint) || kPseudoFileSystems.contains(type) || IsSystemMountPoint(mountPoint))
-            continue;
-        // Containers bind single files (hosts, resolv.conf); only directories hold files.
-        if (!QFileInfo(mountPoint).isDir())
-            continue;
-        seen.insert(mountPoint);
-        volumes.append({mountPoint, mountPoint});
-    }
-    return volumes;
-}
-
-QString AbsoluteClean(const QString& path) {
-    return QDir::cleanPath(QDir(path).absolutePath());
-}
-
-bool IsVolumeRoot(const QString& path) {
-    const QString clean = AbsoluteClean(path);
-    const QList<Volume> volumes = ListVolumes();
-    for (const Volume& v : volumes) {
-        if (AbsoluteClean(v.root) == clean)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 QStringList ListSubdirectories(const QString& dir) {
     QDir d(dir);
@@ -111,66 +14,24 @@ QStringList ListSubdirectories(const QString& dir) {
     return names;
 }
 
-QList<Volume> ListVolumes() {
-    return volumesOverride.isEmpty() ? MountedVolumes() : volumesOverride;
-}
-
-void SetVolumesForTest(const QList<Volume>& volumes) {
-    volumesOverride = volumes;
-}
-
-QString VolumeOf(const QString& path) {
-    const QString clean = AbsoluteClean(path);
-    QString best = QStringLiteral("/");
-    int bestLength = 0;
-    const QList<Volume> volumes = ListVolumes();
-    for (const Volume& v : volumes) {
-        const QString root = AbsoluteClean(v.root);
-        const bool holds = clean == root ||
-                           clean.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
-        if (holds && root.size() > bestLength) {
-            best = v.root;
-            bestLength = root.size();
+QStringList ListFiles(const QString& dir, const QString& pattern) {
+    const QStringList patterns = pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // QDir::Files without Hidden and System: ordinary files only, dot-files left out.
+    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    QStringList matches;
+    for (const QString& entry : entries) {
+        if (entry.startsWith(QLatin1Char('.')))
+            continue;
+        for (const QString& p : patterns) {
+            if (DosWildcardMatch(p.trimmed(), entry)) {
+                matches.append(entry);
+                break;
+            }
         }
     }
-    return best;
-}
-
-QString DriveCurrentDirectory(const QString& root) {
-    const QString current = QDir::currentPath();
-    return AbsoluteClean(VolumeOf(current)) == AbsoluteClean(root) ? current : root;
-}
-
-PathError CheckDirectory(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isDir() && info.isReadable() && info.isExecutable()) {
-        // Readable in its mode bits is not enough for a vanished network or media volume.
-        QDir d(path);
-        if (d.exists())
-            return PathError::None;
-    }
-    return IsVolumeRoot(path) ? PathError::DeviceUnavailable : PathError::Other;
-}
-
-struct SingleInstance::Lock {
-    explicit Lock(const QString& file) : lockFile(file) {}
-    QLockFile lockFile;
-};
-
-SingleInstance::SingleInstance(const QString& programDir) {
-    const QString canonical = QFileInfo(programDir).canonicalFilePath();
-    const QByteArray key = QFile::encodeName(canonical.isEmpty() ? AbsoluteClean(programDir) : canonical);
-    const QString digest =
-        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
-    const QString name = QStringLiteral("mordane-%1-%2.lock")
-                             .arg(QString::number(static_cast<qulonglong>(::getuid())), digest);
-    lock = new Lock(QDir(QDir::tempPath()).filePath(name));
-    // A copy that runs for days must keep its lock; a lock left by a copy that
-    // died is still taken over, because its process is gone.
-    lock->lockFile.setStaleLockTime(0);
-    first = lock->lockFile.tryLock(0);
-}
-
-SingleInstance::~SingleInstance() {
-    delete lock;
+    std::sort(matches.begin(), matches.end(), [](const QString& a, const QString& b) {
+        const int blind = a.compare(b, Qt::CaseInsensitive);
+        return blind != 0 ? blind < 0 : a < b;
+    });
+    return matches;
 }

@@ -4,8 +4,12 @@ namespace {
 MessageService* service = nullptr;
 }
 
-void SetMessageService(MessageService* s) { service = s; }
-MessageService* CurrentMessageService() { return service; }
+void SetMessageService(MessageService* s) {
+    service = s;
+}
+MessageService* CurrentMessageService() {
+    return service;
+}
 
 MsgAnswer MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) {
     if (!service) {

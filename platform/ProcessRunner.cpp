@@ -50,6 +50,9 @@ void ProcessRunner::runAndWait(const CommandLine& command, int /*windowStyle*/) 
     child.start(QIODevice::ReadWrite);
     if (!child.waitForStarted(-1))
         throw LaunchFailure{LaunchFailure::Other};
+    // The input channel stays open after it: later questions reach the user.
+    if (!command.input.isEmpty())
+        child.write(command.input);
 
     process = &child;
     stopRequested = false;

@@ -7,7 +7,7 @@
 
 class FixedSystemReport : public SystemReport {
 public:
-    FixedSystemReport(quint32 flags, quint64 freeBytes) : flags(flags), freeBytes(freeBytes) {
+    FixedSystemReport(quint32 flagWord, quint64 free) : flags(flagWord), freeBytes(free) {
         SetSystemReport(this);
     }
     ~FixedSystemReport() override { SetSystemReport(nullptr); }

@@ -43,8 +43,8 @@ ConsoleWindow::ConsoleWindow(const QString& title, QWidget* parent) : QWidget(pa
     TxtInput->setFocus();
 }
 
-void ConsoleWindow::appendOutput(const QByteArray& data) {
-    showText(decoder.decode(data));
+void ConsoleWindow::appendOutput(const QByteArray& bytes) {
+    showText(decoder.decode(bytes));
 }
 
 void ConsoleWindow::showText(const QString& text) {

@@ -18,7 +18,7 @@ class ConsoleWindow : public QWidget {
 public:
     explicit ConsoleWindow(const QString& title, QWidget* parent = nullptr);
 
-    void appendOutput(const QByteArray& data);
+    void appendOutput(const QByteArray& bytes);
     // While the tool runs, closing the window stops it instead.
     void setToolRunning(bool running);
     QString screenText() const;

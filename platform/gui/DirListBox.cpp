@@ -1,6 +1,10 @@
 #include "platform/gui/DirListBox.h"
 
+#include "platform/FileSystem.h"
+#include "platform/gui/ListKeys.h"
+
 #include <QDir>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -97,4 +101,17 @@ void DirListBox::refresh() {
         item->setData(kDepthRole, depth);
     }
     setCurrentItem(currentItem);
+}
+
+void DirListBox::keyPressEvent(QKeyEvent* event) {
+    const QSet<int> before = SelectedRows(this);
+    QListWidget::keyPressEvent(event);
+    if (IsEnterKey(event)) {
+        // Enter opened the entry (itemActivated); it presses no button as well.
+        event->accept();
+        return;
+    }
+    // Moving to another directory with the keys is the single click it stands for.
+    if (SelectedRows(this) != before)
+        emit dirClicked();
 }

@@ -2,9 +2,10 @@
 
 // The classic directory list: the path's ancestors, then its subdirectories.
 // A double click opens a directory (pathChanged, its Change event); a single
-// click is its Click event (dirClicked).
+// click is its Click event (dirClicked). Moving to another entry with the keys
+// counts as that click; Enter opens the entry and presses no dialog button.
 
-#include "platform/FileSystem.h"
+#include "platform/DirectoryCheck.h"
 
 #include <QListWidget>
 
@@ -21,6 +22,9 @@ public:
 signals:
     void pathChanged();
     void dirClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString current;

@@ -1,8 +1,10 @@
 #include "platform/gui/DriveListBox.h"
 
-#include "platform/FileSystem.h"
+#include "platform/Volumes.h"
+#include "platform/gui/ListKeys.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
@@ -32,4 +34,11 @@ void DriveListBox::refresh() {
         addItem(v.label, v.root);
     const int index = findData(chosen);
     setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void DriveListBox::keyPressEvent(QKeyEvent* event) {
+    QComboBox::keyPressEvent(event);
+    // Enter belongs to the list: it never presses a dialog's default button.
+    if (IsEnterKey(event))
+        event->accept();
 }

@@ -16,4 +16,7 @@ public:
 
 signals:
     void driveChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -1,8 +1,10 @@
 #include "platform/gui/FileListBox.h"
 
 #include "platform/FileSystem.h"
+#include "platform/gui/ListKeys.h"
 
 #include <QDir>
+#include <QKeyEvent>
 
 FileListBox::FileListBox(bool multiSelect, QWidget* parent)
     : QListWidget(parent), dirPath(QDir::currentPath()) {
@@ -38,4 +40,25 @@ void FileListBox::refresh() {
 QString FileListBox::currentFileName() const {
     const QListWidgetItem* item = currentItem();
     return item ? item->text() : QString();
+}
+
+void FileListBox::keyPressEvent(QKeyEvent* event) {
+    const QSet<int> before = SelectedRows(this);
+    QListWidget::keyPressEvent(event);
+    if (IsEnterKey(event)) {
+        event->accept();
+        return;
+    }
+    const QList<int> changed = ChangedRows(before, SelectedRows(this));
+    // The entry the key ended on stays current once its clicks are reported.
+    const int landed = currentRow();
+    for (int row : changed) {
+        if (!item(row))
+            continue;
+        if (changed.size() > 1)
+            setCurrentRow(row, QItemSelectionModel::NoUpdate);
+        emit fileClicked();
+    }
+    if (changed.size() > 1 && item(landed))
+        setCurrentRow(landed, QItemSelectionModel::NoUpdate);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
 // The file list with a pattern. In multi-selection mode a click toggles an
-// entry; every click (selecting or deselecting) emits fileClicked.
+// entry; every click (selecting or deselecting) emits fileClicked. A selection
+// change made with the keyboard (Space, the arrows, typing a name's first
+// letters, select-all) counts as the click it stands for: fileClicked follows
+// once for every entry whose selection it changed, with that entry current.
+// Enter opens nothing here and is kept from pressing a dialog's default button.
 
 #include <QListWidget>
 
@@ -18,6 +22,9 @@ public:
 
 signals:
     void fileClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString dirPath;

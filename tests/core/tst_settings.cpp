@@ -5,6 +5,7 @@
 #include "platform/doubles/RecordingMessageService.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,18 +35,8 @@ public:
     std::array<bool, 5> shown{};
 };
 
-QByteArray ReadAll(const QString& name) {
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-void WriteAll(const QString& name, const QByteArray& data) {
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(data), data.size());
-}
+using harness::ReadFile;
+using harness::WriteFile;
 
 } // namespace
 
@@ -73,6 +64,9 @@ private slots:
     void saveWritesSevenLines();
     void saveFailureThrows();
     void commaInValueSurvivesRoundTrip();
+    void valueSurvivesRoundTrip_data();
+    void valueSurvivesRoundTrip();
+    void byteOrderMarkAtFileStartSkipped();
 
     void recentEntryFormat();
     void addRecentShiftsAndDropsOldest();
@@ -128,10 +122,10 @@ void TestSettings::firstRunWithoutFile() {
 }
 
 void TestSettings::firstRunKeepsExistingCommentBat() {
-    WriteAll(kCommentBat, "echo kept\n");
+    WriteFile(kCommentBat, "echo kept\n");
     ReadSettings();
     QCOMPARE(gMode, 4);
-    QCOMPARE(ReadAll(kCommentBat), QByteArray("echo kept\n"));
+    QCOMPARE(ReadFile(kCommentBat), QByteArray("echo kept\n"));
 }
 
 void TestSettings::firstRunGoesOnWhenBatchCannotBeMade() {
@@ -142,7 +136,7 @@ void TestSettings::firstRunGoesOnWhenBatchCannotBeMade() {
 }
 
 void TestSettings::onlyFirstLine() {
-    WriteAll(kSettingsFile, "/opt/pkzip\r\n");
+    WriteFile(kSettingsFile, "/opt/pkzip\r\n");
     ReadSettings();
     QCOMPARE(messages->texts(), QStringList{kFirstRunText});
     QCOMPARE(gMode, 4);
@@ -151,7 +145,7 @@ void TestSettings::onlyFirstLine() {
 }
 
 void TestSettings::sevenLinesRead() {
-    WriteAll(kSettingsFile,
+    WriteFile(kSettingsFile,
              "/opt/pkzip\r\n12/20/96  /data/a.zip\r\n12/19/96  /data/b.zip\r\n\r\n\r\n\r\n/quick\r\n");
     gMode = 0;
     ReadSettings();
@@ -166,17 +160,17 @@ void TestSettings::sevenLinesRead() {
 }
 
 void TestSettings::extraLinesIgnoredAndDroppedOnWrite() {
-    WriteAll(kSettingsFile, "p\r\n1\r\n2\r\n3\r\n4\r\n5\r\nq\r\nextra eight\r\nextra nine\r\n");
+    WriteFile(kSettingsFile, "p\r\n1\r\n2\r\n3\r\n4\r\n5\r\nq\r\nextra eight\r\nextra nine\r\n");
     ReadSettings();
     QVERIFY(messages->boxes.isEmpty());
     QCOMPARE(gQuickDir, QStringLiteral("q"));
     SaveSettings();
-    QCOMPARE(ReadAll(kSettingsFile), QByteArray("p\r\n1\r\n2\r\n3\r\n4\r\n5\r\nq\r\n"));
+    QCOMPARE(ReadFile(kSettingsFile), QByteArray("p\r\n1\r\n2\r\n3\r\n4\r\n5\r\nq\r\n"));
 }
 
 void TestSettings::commaEndsValue() {
     // Six lines, but the comma on the first makes seven values.
-    WriteAll(kSettingsFile, "/opt/pkzip,entry one\r\nentry two\r\n\r\n\r\n\r\n/quick\r\n");
+    WriteFile(kSettingsFile, "/opt/pkzip,entry one\r\nentry two\r\n\r\n\r\n\r\n/quick\r\n");
     ReadSettings();
     QVERIFY(messages->boxes.isEmpty());
     QCOMPARE(gPkzipDir, QStringLiteral("/opt/pkzip"));
@@ -186,7 +180,7 @@ void TestSettings::commaEndsValue() {
 }
 
 void TestSettings::leadingBlanksDropped() {
-    WriteAll(kSettingsFile, "   /opt/pkzip  \r\n  a,   b\r\n\r\n\r\n\r\n\r\n");
+    WriteFile(kSettingsFile, "   /opt/pkzip  \r\n  a,   b\r\n\r\n\r\n\r\n\r\n");
     ReadSettings();
     QVERIFY(messages->boxes.isEmpty());
     QCOMPARE(gPkzipDir, QStringLiteral("/opt/pkzip  "));
@@ -195,21 +189,21 @@ void TestSettings::leadingBlanksDropped() {
 }
 
 void TestSettings::lastLineWithoutLineEnd() {
-    WriteAll(kSettingsFile, "p\r\n\r\n\r\n\r\n\r\n\r\n/quick");
+    WriteFile(kSettingsFile, "p\r\n\r\n\r\n\r\n\r\n\r\n/quick");
     ReadSettings();
     QVERIFY(messages->boxes.isEmpty());
     QCOMPARE(gQuickDir, QStringLiteral("/quick"));
 
     // Six ended lines and nothing after them: the seventh value is missing.
     ResetGlobals();
-    WriteAll(kSettingsFile, "p\r\n\r\n\r\n\r\n\r\n\r\n");
+    WriteFile(kSettingsFile, "p\r\n\r\n\r\n\r\n\r\n\r\n");
     ReadSettings();
     QCOMPARE(messages->boxes.size(), 1);
     QCOMPARE(gPkzipDir, QStringLiteral("p"));
 }
 
 void TestSettings::lineFeedOnlyLines() {
-    WriteAll(kSettingsFile, "p\n1\n\n\n\n\nq\n");
+    WriteFile(kSettingsFile, "p\n1\n\n\n\n\nq\n");
     ReadSettings();
     QVERIFY(messages->boxes.isEmpty());
     QCOMPARE(gRecentZips[0], QStringLiteral("1"));
@@ -236,7 +230,7 @@ void TestSettings::notText_data() {
 void TestSettings::notText() {
     QFETCH(QByteArray, content);
     QFETCH(QString, pkzipDir);
-    WriteAll(kSettingsFile, content);
+    WriteFile(kSettingsFile, content);
     ReadSettings();
     QCOMPARE(messages->texts(), QStringList{kFirstRunText});
     QCOMPARE(gMode, 4);
@@ -248,7 +242,7 @@ void TestSettings::notText() {
 
 void TestSettings::hugeFileWithGoodLinesFirst() {
     // Seven good lines followed by megabytes of junk: what follows line 7 is ignored.
-    WriteAll(kSettingsFile,
+    WriteFile(kSettingsFile,
              QByteArray("p\r\n1\r\n2\r\n3\r\n4\r\n5\r\nq\r\n") + QByteArray(4 * 1024 * 1024, '\0'));
     ReadSettings();
     QVERIFY(messages->boxes.isEmpty());
@@ -263,7 +257,7 @@ void TestSettings::saveWritesSevenLines() {
     gQuickDir = QStringLiteral("/quick");
     SaveSettings();
     QCOMPARE(
-        ReadAll(QStringLiteral("mordane.INI")),
+        ReadFile(QStringLiteral("mordane.INI")),
         QByteArray("/opt/pkzip\r\n12/21/96  /data/a.zip\r\n12/20/96  /data/b.zip\r\n\r\n\r\n\r\n/quick\r\n"));
     ResetGlobals();
     ReadSettings();
@@ -302,6 +296,37 @@ void TestSettings::commaInValueSurvivesRoundTrip() {
     QCOMPARE(gQuickDir, QStringLiteral("/quick"));
 }
 
+// Values that the reader treats specially at the start of a line or value: what the writer writes
+// comes back as it was, in the first line, a middle one and the last.
+void TestSettings::valueSurvivesRoundTrip_data() {
+    QTest::addColumn<QString>("value");
+    QTest::newRow("leading byte-order mark") << QChar(0xFEFF) + QStringLiteral("/quick");
+    QTest::newRow("leading blanks") << QStringLiteral("  /opt/pkzip");
+    QTest::newRow("leading blanks and a comma") << QStringLiteral("  /a,b");
+}
+
+void TestSettings::valueSurvivesRoundTrip() {
+    QFETCH(QString, value);
+    gPkzipDir = value;
+    gRecentZips[2] = value;
+    gQuickDir = value;
+    SaveSettings();
+    ResetGlobals();
+    ReadSettings();
+    QVERIFY(messages->boxes.isEmpty());
+    QCOMPARE(gPkzipDir, value);
+    QCOMPARE(gRecentZips[2], value);
+    QCOMPARE(gQuickDir, value);
+}
+
+// An editor may put a byte-order mark at the start of the file.
+void TestSettings::byteOrderMarkAtFileStartSkipped() {
+    WriteFile(kSettingsFile, "\xEF\xBB\xBF/opt/pkzip\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    ReadSettings();
+    QVERIFY(messages->boxes.isEmpty());
+    QCOMPARE(gPkzipDir, QStringLiteral("/opt/pkzip"));
+}
+
 void TestSettings::recentEntryFormat() {
     QCOMPARE(RecentEntry(QStringLiteral("C:\\DATA\\BACKUP.ZIP"), QDate(1996, 12, 21)),
              QStringLiteral("12/21/96  C:\\DATA\\BACKUP.ZIP"));
@@ -317,7 +342,7 @@ void TestSettings::addRecentShiftsAndDropsOldest() {
         AddRecentZip(QStringLiteral("/data/a%1.zip").arg(i));
     QCOMPARE(gRecentZips[0], QStringLiteral("12/21/96  /data/a6.zip"));
     QCOMPARE(gRecentZips[4], QStringLiteral("12/21/96  /data/a2.zip"));
-    const QByteArray file = ReadAll(kSettingsFile);
+    const QByteArray file = ReadFile(kSettingsFile);
     QCOMPARE(file,
              QByteArray("\r\n12/21/96  /data/a6.zip\r\n12/21/96  /data/a5.zip\r\n12/21/96  /data/a4.zip\r\n"
                         "12/21/96  /data/a3.zip\r\n12/21/96  /data/a2.zip\r\n\r\n"));
@@ -359,7 +384,7 @@ void TestSettings::saveAfterTwoArchivesKeepsBoth() {
     gPkzipDir = QStringLiteral("/opt/pkzip");
     SaveSettings();
     QCOMPARE(
-        ReadAll(kSettingsFile),
+        ReadFile(kSettingsFile),
         QByteArray(
             "/opt/pkzip\r\n12/21/96  /data/second.zip\r\n12/21/96  /data/first.zip\r\n\r\n\r\n\r\n\r\n"));
 }

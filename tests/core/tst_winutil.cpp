@@ -3,9 +3,11 @@
 
 #include "modules/WinUtil.h"
 #include "platform/Ctl3d.h"
+#include "platform/DosWildcard.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemInfo.h"
 #include "platform/doubles/RecordingCtl3d.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +16,7 @@
 
 namespace {
 void Touch(const QString& path) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
+    harness::WriteFile(path, {});
 }
 } // namespace
 

@@ -4,14 +4,14 @@
 // variables, recorded message boxes and 3-D library calls, and the process's
 // working directory put back afterwards.
 
-#include "platform/FileSystem.h"
+#include "platform/Volumes.h"
 #include "platform/SystemInfo.h"
 #include "platform/doubles/RecordingCtl3d.h"
 #include "platform/doubles/RecordingMessageService.h"
 #include "state/Globals.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -31,10 +31,9 @@ struct GuiFixture {
 
     QString path(const QString& name) const { return QDir(programDir.path()).filePath(name); }
 
+    // A file of the program directory.
     void writeFile(const QString& name, const QByteArray& bytes = {}) const {
-        QFile f(path(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
+        harness::WriteFile(path(name), bytes);
     }
 
     // Seven CR LF lines: tool directory, five recent entries, Quick Unzip directory.
@@ -47,10 +46,7 @@ struct GuiFixture {
         writeFile(QStringLiteral("mordane.INI"), text);
     }
 
-    QByteArray readFile(const QString& name) const {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray readFile(const QString& name) const { return harness::ReadFile(path(name)); }
 
     QString startDir;
     QTemporaryDir programDir;

@@ -14,7 +14,7 @@
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
 #include "state/WorkFiles.h"
-#include "tests/ToolCopy.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -31,75 +30,11 @@
 
 namespace {
 
+using namespace harness;
+
 const QDate kToday(2026, 12, 22);
 // A code word used only by these tests; no check prints it.
 const QString kCodeWord = QStringLiteral("Wh1te rabbit");
-
-struct Finished {
-    int code = -1;
-    QByteArray out;
-};
-
-Finished Run(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
-    QProcess p;
-    if (!env.isEmpty())
-        p.setProcessEnvironment(env);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput()};
-}
-
-// Info-ZIP's test of every member; with a code word, decrypting with it.
-bool ArchiveTests(const QString& zip, const QString& code = {}) {
-    QStringList args{"-tqq"};
-    if (!code.isEmpty())
-        args << "-P" << code;
-    return Run("unzip", args << zip).code == 0;
-}
-
-QStringList Members(const QString& zip) {
-    QStringList names = QString::fromUtf8(Run("zipinfo", {"-1", zip}).out).split('\n', Qt::SkipEmptyParts);
-    names.sort();
-    return names;
-}
-
-// zipinfo -z prints the comment between its "Archive:" line and the summary.
-QString Comment(const QString& zip) {
-    const QStringList lines = QString::fromUtf8(Run("zipinfo", {"-z", zip}).out).split('\n');
-    QStringList comment;
-    for (qsizetype i = 1; i < lines.size() && !lines[i].startsWith("Zip file size:"); ++i)
-        comment << lines[i];
-    return comment.join('\n');
-}
-
-// Python's zipfile reads every member, with the code word from its environment
-// when one is given; the sorted names, or nothing when a member can't be read.
-QStringList ReadWithPython(const QString& zip, const QString& code) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("ARCHIVE_CODE");
-    if (!code.isEmpty())
-        env.insert("ARCHIVE_CODE", code);
-    const Finished r = Run("python3",
-                           {"-c",
-                            "import os, sys, zipfile\n"
-                            "z = zipfile.ZipFile(sys.argv[1])\n"
-                            "code = os.environ.get('ARCHIVE_CODE')\n"
-                            "if code is not None: z.setpassword(code.encode())\n"
-                            "for i in z.infolist(): z.read(i)\n"
-                            "print('\\n'.join(sorted(z.namelist())))\n",
-                            zip},
-                           env);
-    return r.code == 0 ? QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts) : QStringList();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
 
 // Typed key by key; a letter beyond ASCII comes as a keyboard sends it, with its text.
 void TypeText(QWidget* widget, const QString& text) {
@@ -246,9 +181,9 @@ private slots:
         QCOMPARE(fx.messages.texts(), QStringList{name + ".zip made."});
         QCOMPARE(fx.messages.boxes[0].icon, MsgIcon::Information);
         const QString zip = fx.archive(name + ".zip");
-        QVERIFY(ArchiveTests(zip));
-        QCOMPARE(Members(zip), (QStringList{"a.txt", "c.TXT"}));
-        QCOMPARE(Comment(zip), comment);
+        QVERIFY(UnzipTestPasses(zip));
+        QCOMPARE(ZipNames(zip), (QStringList{"a.txt", "c.TXT"}));
+        QCOMPARE(ZipComment(zip), comment);
         // A menu caption doubles "&", so that it is shown and not taken for an accelerator.
         QCOMPARE(fx.w.mnuAddOnItem[0]->text(), RecentEntry(zip, kToday).replace("&", "&&"));
         QVERIFY(fx.w.mnuAddOnItem[0]->isVisible());
@@ -276,7 +211,7 @@ private slots:
         ArchivePanel fx;
         QVERIFY(fx.ready);
         const QString zip = fx.archive("old.zip");
-        QCOMPARE(Run("zip", {"-qj", zip, fx.dataPath("d.doc")}).code, 0);
+        QCOMPARE(Run(Client("zip"), {"-qj", zip, fx.dataPath("d.doc")}, QDir::tempPath()).exitCode, 0);
         fx.clickFile("a.txt");
         fx.typeName("old");
         fx.chooseDestination(fx.dest.path());
@@ -290,10 +225,10 @@ private slots:
         QCOMPARE(fx.messages.texts(), boxes);
         QCOMPARE(fx.messages.boxes[0].icon, MsgIcon::Question);
         QCOMPARE(fx.messages.boxes[0].buttons, MsgButtons::YesNo);
-        QCOMPARE(Members(zip), members);
-        QVERIFY(ArchiveTests(zip));
+        QCOMPARE(ZipNames(zip), members);
+        QVERIFY(UnzipTestPasses(zip));
         // The comment follows whatever became of the run.
-        QCOMPARE(Comment(zip), QStringLiteral("set in both cases"));
+        QCOMPARE(ZipComment(zip), QStringLiteral("set in both cases"));
         QCOMPARE(fx.w.mnuAddOnItem[0]->isVisible(), answer == MsgAnswer::Yes);
     }
 
@@ -329,9 +264,9 @@ private slots:
 
         QCOMPARE(fx.messages.texts(), QStringList{"wild.zip made."});
         const QString zip = fx.archive("wild.zip");
-        QVERIFY(ArchiveTests(zip));
-        QCOMPARE(Members(zip), members);
-        QVERIFY(Comment(zip).isEmpty());
+        QVERIFY(UnzipTestPasses(zip));
+        QCOMPARE(ZipNames(zip), members);
+        QVERIFY(ZipComment(zip).isEmpty());
         QVERIFY(!QFileInfo::exists(fx.path(kCommentBat)) || fx.readFile(kCommentBat).isEmpty());
         QCOMPARE(gRecurse, recurse); // the choice lasts for the run
     }
@@ -359,8 +294,8 @@ private slots:
         QCOMPARE(fx.messages.boxes[1].text, QStringLiteral("secret.zip made."));
 
         const QString zip = fx.archive("secret.zip");
-        QVERIFY(ArchiveTests(zip, kCodeWord));
-        QVERIFY(!ArchiveTests(zip, "wrong word"));
+        QVERIFY(UnzipTestPasses(zip, kCodeWord));
+        QVERIFY(!UnzipTestPasses(zip, "wrong word"));
         QCOMPARE(ReadWithPython(zip, kCodeWord), (QStringList{"a.txt", "d.doc"}));
         QVERIFY(ReadWithPython(zip, QString()).isEmpty());
         QVERIFY(!fx.readFile(kSettingsFile).contains(kCodeWord.toUtf8()));
@@ -402,8 +337,8 @@ private slots:
 
         QCOMPARE(fx.messages.texts(), QStringList{"moved.zip made."});
         const QString zip = fx.archive("moved.zip");
-        QVERIFY(ArchiveTests(zip));
-        QCOMPARE(Members(zip), (QStringList{"a.txt", "c.TXT"}));
+        QVERIFY(UnzipTestPasses(zip));
+        QCOMPARE(ZipNames(zip), (QStringList{"a.txt", "c.TXT"}));
         QVERIFY(!QFileInfo::exists(fx.dataPath("a.txt")));
         QVERIFY(!QFileInfo::exists(fx.dataPath("c.TXT")));
         QVERIFY(QFileInfo::exists(fx.dataPath("d.doc")));

@@ -7,6 +7,7 @@
 #include "forms/OPTION.h"
 #include "forms/ZIPFRM.h"
 #include "modules/WinUtil.h"
+#include "platform/SingleInstance.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DirListBox.h"
@@ -351,6 +352,8 @@ private slots:
         QVERIFY(w.Form_Load(QString()));
         fx.writeFile("temp.lst", "/a/b.txt\r\n");
         fx.writeFile("temp.txt", "a comment\r\n");
+        // Selecting the option runs its behaviour, which takes the directory list's path.
+        w.SelfDestDirOpt->setChecked(true);
         gFileSpec = "@temp.lst";
         gSelfZipPath = "/x/A.ZIP";
         gPassSwitch = "-scode ";
@@ -370,7 +373,6 @@ private slots:
         w.TxtComment1->setText("old");
         w.DirSel->setEnabled(false);
         w.DriveSel->setEnabled(false);
-        w.SelfDestDirOpt->setChecked(true);
         for (int i = 0; i <= 9; ++i)
             w.Im[i]->show();
 

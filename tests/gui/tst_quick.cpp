@@ -8,6 +8,7 @@
 #include "platform/DesktopAssociation.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -23,8 +24,14 @@ struct Ran {
     QString out;
 };
 
-Ran Run(const QString& program, const QStringList& args) {
+// outputFile: where the output goes instead of a pipe, for a program whose
+// children outlive it and would die writing to a closed pipe.
+Ran Run(const QString& program, const QStringList& args, const QString& outputFile = {}) {
     QProcess p;
+    if (!outputFile.isEmpty()) {
+        p.setStandardOutputFile(outputFile);
+        p.setStandardErrorFile(outputFile);
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name :
          {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
@@ -240,10 +247,15 @@ private slots:
         zip.write("PK\x05\x06" + QByteArray(18, '\0'));
         zip.close();
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        const Ran launched = Run("gio", {"launch", DesktopEntryPath(), archive});
-        QCOMPARE(launched.code, 0);
+        const QString output = fx.homes.filePath("gio.out");
+        const Ran launched = Run("gio", {"launch", DesktopEntryPath(), archive}, output);
+        QVERIFY2(launched.code == 0, Read(output).constData());
         QList<pid_t> pids;
-        QTRY_VERIFY((pids = ProcessesOf(program)).size() == 1);
+        QElapsedTimer waited;
+        waited.start();
+        while ((pids = ProcessesOf(program)).size() != 1 && waited.elapsed() < 10000)
+            QTest::qWait(20);
+        QCOMPARE(pids.size(), 1);
         const QByteArray cmdline = Read(QStringLiteral("/proc/%1/cmdline").arg(pids[0]));
         for (pid_t pid : pids)
             ::kill(pid, SIGKILL);

@@ -1,6 +1,9 @@
 // The platform widgets and services, driven as the windows use them.
 
+#include "platform/DirectoryCheck.h"
 #include "platform/FileSystem.h"
+#include "platform/SingleInstance.h"
+#include "platform/Volumes.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"

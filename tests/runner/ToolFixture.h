@@ -5,7 +5,7 @@
 // the recording stand-in under the tools' names.
 
 #include "platform/SystemInfo.h"
-#include "tests/ToolCopy.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,7 @@ struct ToolFixture {
         QVERIFY(QDir().mkpath(program));
         SetProgramDirForTest(program);
         const QString error =
-            CopyTools(program, tools == Tools::Real ? QString() : QStringLiteral(RUNNER_STUB_PATH));
+            harness::CopyTools(program, tools == Tools::Real ? QString() : QStringLiteral(RUNNER_STUB_PATH));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     ~ToolFixture() { SetProgramDirForTest(QString()); }

@@ -8,61 +8,28 @@
 #include "platform/ProcessRunner.h"
 #include "platform/doubles/RecordingMessageService.h"
 #include "state/Globals.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTest>
 
 namespace {
 
 const QDate kToday(2026, 12, 22);
 
-void WriteFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
+using namespace harness;
 
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+// The archive most commands start from: everything below data/ made into
+// arc/<name> by RunPkzip; answers the archive's path.
+void SetUpBackupZip(ToolFixture& fx, const QString& name = QStringLiteral("BACKUP.zip")) {
+    gDestDir = fx.path("arc");
+    gZipName = name;
+    gFileSpec = fx.path("data") + "/*.*";
 }
-
-// What an independent reader (Python's zipfile) finds in an archive: the sorted
-// member names, and whether every member passes its CRC test.
-struct ZipReport {
-    QStringList names;
-    bool intact = false;
-    QString comment;
-    bool encrypted = false;
-};
-ZipReport ReadZip(const QString& path) {
-    QProcess py;
-    py.start("python3", {"-c",
-                         "import sys, zipfile\n"
-                         "z = zipfile.ZipFile(sys.argv[1])\n"
-                         "enc = any(i.flag_bits & 1 for i in z.infolist())\n"
-                         "ok = enc or z.testzip() is None\n"
-                         "print('ok' if ok else 'bad')\n"
-                         "print('enc' if enc else 'plain')\n"
-                         "print(z.comment.decode('utf-8', 'replace').replace('\\n', '|'))\n"
-                         "for n in sorted(z.namelist()): print(n)\n",
-                         path});
-    py.waitForFinished();
-    ZipReport r;
-    const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    if (py.exitCode() != 0 || lines.size() < 2)
-        return r;
-    r.intact = lines[0] == "ok";
-    r.encrypted = lines[1] == "enc";
-    qsizetype next = 2;
-    if (lines.size() > 2 && !lines[2].contains('.') && !lines[2].contains('/')) {
-        r.comment = lines[2];
-        next = 3;
-    }
-    r.names = lines.mid(next);
-    return r;
+QString MakeBackupZip(ToolFixture& fx, const QString& name = QStringLiteral("BACKUP.zip")) {
+    SetUpBackupZip(fx, name);
+    RunPkzip();
+    return fx.path("arc/" + name);
 }
 
 } // namespace
@@ -89,6 +56,7 @@ private slots:
     void toolCannotStart();
     void windows95SuppressesCompletionMessages();
     void commentBatchReplacedAndTempTextRemoved();
+    void commentReadBackWithoutGuessing();
     void namesWithShellCharacters();
 
 public:
@@ -187,13 +155,7 @@ void TestArchiveCommands::pkzipExistingArchiveQuestion() {
     useFixture(fx);
     const QString existing = fx.path("arc/" + existingName);
     // An archive made before, holding c.TXT only.
-    {
-        QProcess zip;
-        zip.setWorkingDirectory(fx.path("data"));
-        zip.start(fx.toolPath("pkzip"), {existing, "c.TXT"});
-        QVERIFY(zip.waitForFinished());
-        QCOMPARE(zip.exitCode(), 0);
-    }
+    QCOMPARE(Run(fx.toolPath("pkzip"), {existing, "c.TXT"}, fx.path("data")).exitCode, 0);
     const QByteArray before = ReadFile(existing);
     gDestDir = fx.path("arc");
     gZipName = "BACKUP.zip";
@@ -253,11 +215,7 @@ void TestArchiveCommands::pkzipFailureReported() {
 void TestArchiveCommands::pkunzipExtracts() {
     ToolFixture fx(ToolFixture::Tools::Real);
     useFixture(fx);
-    gDestDir = fx.path("arc");
-    gZipName = "BACKUP.zip";
-    gFileSpec = fx.path("data") + "/*.*";
-    RunPkzip();
-    const QString archive = fx.path("arc/BACKUP.zip");
+    const QString archive = MakeBackupZip(fx);
     messages.boxes.clear();
 
     // Whole archive, directories restored.
@@ -338,10 +296,7 @@ void TestArchiveCommands::codeWordRoundTripAndPrivate() {
 void TestArchiveCommands::zip2exeMakesProgram() {
     ToolFixture fx(ToolFixture::Tools::Real);
     useFixture(fx);
-    gDestDir = fx.path("arc");
-    gZipName = "BACKUP.ZIP";
-    gFileSpec = fx.path("data") + "/*.*";
-    RunPkzip();
+    MakeBackupZip(fx, "BACKUP.ZIP");
     messages.boxes.clear();
 
     gSelfZipPath = fx.path("arc/BACKUP.ZIP");
@@ -357,10 +312,7 @@ void TestArchiveCommands::zip2exeMakesProgram() {
 void TestArchiveCommands::zip2exeOverwriteQuestionConcernsNeighbour() {
     ToolFixture fx(ToolFixture::Tools::Real);
     useFixture(fx);
-    gDestDir = fx.path("arc");
-    gZipName = "BACKUP.ZIP";
-    gFileSpec = fx.path("data") + "/*.*";
-    RunPkzip();
+    MakeBackupZip(fx, "BACKUP.ZIP");
     gSelfZipPath = fx.path("arc/BACKUP.ZIP");
     gFileSpec = "BACKUP.ZIP";
     gDestDir = fx.path("out");
@@ -410,12 +362,9 @@ void TestArchiveCommands::toolMissing_data() {
 
 namespace {
 void PrepareCommand(ToolFixture& fx, const QString& tool) {
-    gDestDir = fx.path("arc");
-    gZipName = "BACKUP.zip";
-    gFileSpec = fx.path("data") + "/*.*";
+    SetUpBackupZip(fx);
     if (tool != "pkzip") {
-        RunPkzip(); // an archive to work on
-        gSelfZipPath = fx.path("arc/BACKUP.zip");
+        gSelfZipPath = MakeBackupZip(fx); // an archive to work on
         gUnzipSpec = gSelfZipPath;
         gFileSpec = "BACKUP.zip";
         gDestDir = fx.path("out");
@@ -490,9 +439,7 @@ void TestArchiveCommands::windows95SuppressesCompletionMessages() {
         command();
         QCOMPARE(asked, 1);
     };
-    gDestDir = fx.path("arc");
-    gZipName = "BACKUP.zip";
-    gFileSpec = fx.path("data") + "/*.*";
+    SetUpBackupZip(fx);
     run(RunPkzip);
     gFileSpec = fx.path("data") + "/*.none";
     gZipName = "NONE.zip";
@@ -516,11 +463,7 @@ void TestArchiveCommands::windows95SuppressesCompletionMessages() {
 void TestArchiveCommands::commentBatchReplacedAndTempTextRemoved() {
     ToolFixture fx(ToolFixture::Tools::Real);
     useFixture(fx);
-    gDestDir = fx.path("arc");
-    gZipName = "BACKUP.zip";
-    gFileSpec = fx.path("data") + "/*.*";
-    RunPkzip();
-    const auto membersBefore = ReadZip(fx.path("arc/BACKUP.zip")).names;
+    const auto membersBefore = ReadZip(MakeBackupZip(fx)).names;
 
     gZipFile = gDestDir + gZipName;
     // A code word set for the archive run stays out of the script.
@@ -546,6 +489,25 @@ void TestArchiveCommands::commentBatchReplacedAndTempTextRemoved() {
     QVERIFY(!QFile::exists(fx.program + "/temp.txt"));
     QCOMPARE(messages.texts(), QStringList{});
     QCOMPARE(ReadZip(gZipFile).comment, QStringLiteral("second comment"));
+}
+
+// A member name without a dot or a slash and a comment that looks like one are
+// told apart: no comment and README, then the comment README.
+void TestArchiveCommands::commentReadBackWithoutGuessing() {
+    ToolFixture fx(ToolFixture::Tools::Real);
+    useFixture(fx);
+    WriteFile(fx.path("plain/README"), "read me\n");
+    gZipFile = fx.path("arc/PLAIN.zip");
+    QCOMPARE(Run(fx.toolPath("pkzip"), {gZipFile, "README"}, fx.path("plain")).exitCode, 0);
+    ZipReport zip = ReadZip(gZipFile);
+    QCOMPARE(zip.names, QStringList{"README"});
+    QCOMPARE(zip.comment, QString());
+
+    WriteFile(fx.program + "/temp.txt", "README\r\n");
+    RunZipComment();
+    zip = ReadZip(gZipFile);
+    QCOMPARE(zip.names, QStringList{"README"});
+    QCOMPARE(zip.comment, QStringLiteral("README"));
 }
 
 void TestArchiveCommands::namesWithShellCharacters() {

@@ -65,8 +65,10 @@ void TestProcessRunner::codeWordOnlyInEnvironment() {
     qputenv("STUB_RECORD", fx.path("record").toUtf8());
     const QByteArray code = "c0de w0rd";
     ProcessRunner runner;
-    CommandLine cmd{fx.toolPath("pkunzip"), {"/arc/B.zip", "-s", "-d", "/out"}, "", QString::fromUtf8(code)};
-    cmd.text = "/pk/pkunzip /arc/B.zip -s" + cmd.codeWord + " -d /out";
+    const CommandLine cmd{fx.toolPath("pkunzip"),
+                          {"/arc/B.zip", "-s", "-d", "/out"},
+                          "/pk/pkunzip /arc/B.zip -s" + QString::fromUtf8(code) + " -d /out",
+                          QString::fromUtf8(code)};
     runner.runAndWait(cmd, 1);
     // A variable left in the program's own environment never reaches a tool
     // that was given no code word.

@@ -1,5 +1,5 @@
-// The command lines of the four tool commands: the text as the design's rows
-// give it, and the argument vector that the tool actually receives.
+// The command lines of the four tool commands: the text as the user knows each
+// line, and the argument vector that the tool actually receives.
 
 #include "modules/ToolCommands.h"
 
@@ -60,14 +60,14 @@ void TestToolCommands::pkzipRows() {
     QFETCH(QString, fileSpec);
     QFETCH(QString, text);
     QFETCH(QStringList, arguments);
-    const CommandLine cmd = PkzipCommand({.pkzipDir = "/pk",
-                                          .passSwitch = "",
-                                          .destDir = "/arc/",
-                                          .zipName = "BACKUP.zip",
-                                          .recurse = recurse,
-                                          .span = span,
-                                          .moveSwitch = move,
-                                          .fileSpec = fileSpec});
+    const ToolLine cmd = PkzipCommand({.pkzipDir = "/pk",
+                                       .codeWord = CodeWordOf(""),
+                                       .destDir = "/arc/",
+                                       .zipName = "BACKUP.zip",
+                                       .recurse = recurse,
+                                       .span = span,
+                                       .moveFiles = MoveFilesOf(move),
+                                       .fileSpec = fileSpec});
     QCOMPARE(cmd.text, text);
     QCOMPARE(cmd.program, QStringLiteral("/pk/pkzip"));
     QCOMPARE(cmd.arguments, arguments);
@@ -78,19 +78,20 @@ void TestToolCommands::pkzipPassSwitch() {
     // The switch text stands between "pkzip " and the destination; the tool gets
     // "-s" alone and the code travels apart. Blanks in paths stay inside one argument.
     const QString code = QStringLiteral("k3y");
-    const CommandLine cmd = PkzipCommand({.pkzipDir = "/my tools",
-                                          .passSwitch = "-s" + code + " ",
-                                          .destDir = "/my arc/",
-                                          .zipName = "a b.zip",
-                                          .recurse = true,
-                                          .span = true,
-                                          .moveSwitch = "",
-                                          .fileSpec = "@temp.lst"});
+    const ToolLine cmd = PkzipCommand({.pkzipDir = "/my tools",
+                                       .codeWord = CodeWordOf("-s" + code + " "),
+                                       .destDir = "/my arc/",
+                                       .zipName = "a b.zip",
+                                       .recurse = true,
+                                       .span = true,
+                                       .moveFiles = MoveFilesOf(""),
+                                       .fileSpec = "@temp.lst"});
     QCOMPARE(cmd.text, "/my tools/pkzip -ex -s" + code + " /my arc/a b.zip -&-rp @temp.lst");
     QCOMPARE(cmd.program, QStringLiteral("/my tools/pkzip"));
     QCOMPARE(cmd.arguments, (QStringList{"-ex", "-s", "/my arc/a b.zip", "-&-rp", "@temp.lst"}));
     QCOMPARE(cmd.codeWord, code);
     QVERIFY(!cmd.arguments.join(' ').contains(code));
+    QCOMPARE(cmd.maskedText(), QStringLiteral("/my tools/pkzip -ex -s*** /my arc/a b.zip -&-rp @temp.lst"));
 }
 
 void TestToolCommands::pkunzipLines_data() {
@@ -144,7 +145,10 @@ void TestToolCommands::pkunzipLines() {
     QFETCH(QString, text);
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
-    const CommandLine cmd = PkunzipCommand(pkzipDir, unzipSpec, passSwitch, "/out");
+    const ToolLine cmd = PkunzipCommand({.pkzipDir = pkzipDir,
+                                         .target = UnzipTargetOf(unzipSpec),
+                                         .codeWord = CodeWordOf(passSwitch),
+                                         .destDir = "/out"});
     QCOMPARE(cmd.text, text);
     QCOMPARE(cmd.program, program);
     QCOMPARE(cmd.arguments, arguments);
@@ -152,7 +156,7 @@ void TestToolCommands::pkunzipLines() {
 }
 
 void TestToolCommands::zip2exeLine() {
-    const CommandLine cmd = Zip2ExeCommand("/pk", "/arc/BACKUP.ZIP", "/out");
+    const ToolLine cmd = Zip2ExeCommand("/pk", "/arc/BACKUP.ZIP", "/out");
     QCOMPARE(cmd.text, QStringLiteral("/pk/zip2exe /arc/BACKUP.ZIP /out"));
     QCOMPARE(cmd.program, QStringLiteral("/pk/zip2exe"));
     QCOMPARE(cmd.arguments, (QStringList{"/arc/BACKUP.ZIP", "/out"}));
@@ -161,12 +165,12 @@ void TestToolCommands::zip2exeLine() {
 void TestToolCommands::rootToolDirectory() {
     // pkzip's and zip2exe's lines always insert the separator; pkunzip's checks
     // for it (see pkunzipLines). A doubled "/" still names the program.
-    const CommandLine zip = PkzipCommand({.pkzipDir = "/",
-                                          .passSwitch = "",
-                                          .destDir = "/arc/",
-                                          .zipName = "B.zip",
-                                          .moveSwitch = "",
-                                          .fileSpec = "@temp.lst"});
+    const ToolLine zip = PkzipCommand({.pkzipDir = "/",
+                                       .codeWord = CodeWordOf(""),
+                                       .destDir = "/arc/",
+                                       .zipName = "B.zip",
+                                       .moveFiles = MoveFilesOf(""),
+                                       .fileSpec = "@temp.lst"});
     QCOMPARE(zip.text, QStringLiteral("//pkzip /arc/B.zip @temp.lst"));
     QCOMPARE(zip.program, QStringLiteral("//pkzip"));
     QCOMPARE(Zip2ExeCommand("/", "/arc/B.zip", "/out").text, QStringLiteral("//zip2exe /arc/B.zip /out"));
@@ -180,7 +184,7 @@ void TestToolCommands::commentLinePlainPaths() {
     const CommandLine run = CommentBatchCommand("/prog");
     QCOMPARE(run.program, QStringLiteral("/bin/sh"));
     QCOMPARE(run.arguments, QStringList{"/prog/comment.bat"});
-    QCOMPARE(run.text, QStringLiteral("/prog/comment.bat"));
+    QCOMPARE(run.maskedText(), QStringLiteral("/prog/comment.bat"));
 }
 
 void TestToolCommands::commentLineQuotesSpecialCharacters() {
@@ -219,7 +223,10 @@ void TestToolCommands::commentLineQuotesSpecialCharacters() {
 }
 
 void TestToolCommands::maskedText() {
-    const CommandLine cmd = PkunzipCommand("/pk", "/arc/B.zip", " -sk3y", "/out");
+    const ToolLine cmd = PkunzipCommand({.pkzipDir = "/pk",
+                                         .target = UnzipTargetOf("/arc/B.zip"),
+                                         .codeWord = CodeWordOf(" -sk3y"),
+                                         .destDir = "/out"});
     QCOMPARE(cmd.maskedText(), QStringLiteral("/pk/pkunzip /arc/B.zip -s*** -d /out"));
 }
 

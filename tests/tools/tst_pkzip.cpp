@@ -232,11 +232,11 @@ void TestPkzip::codeWordNotInCommandLineOrEnvironment() {
     QVERIFY(seen.contains("comment"));
     const QString proc = "/proc/" + QString::number(process.processId());
     const QByteArray cmdline = ReadFile(proc + "/cmdline");
-    const QByteArray environ = ReadFile(proc + "/environ");
+    const QByteArray environment = ReadFile(proc + "/environ");
     QVERIFY(cmdline.contains("pkzip"));
-    QVERIFY(environ.contains("PATH="));
+    QVERIFY(environment.contains("PATH="));
     const bool inCmdline = cmdline.contains(code.toUtf8());
-    const bool inEnviron = environ.contains(code.toUtf8());
+    const bool inEnviron = environment.contains(code.toUtf8());
     process.write("done\n");
     process.closeWriteChannel();
     QVERIFY(process.waitForFinished());

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "MemberName.h"
 #include "ToolArgs.h"
+#include "UnzipExit.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -15,14 +16,6 @@
 namespace tools {
 
 namespace {
-
-struct FdCloser {
-    int fd;
-    ~FdCloser() {
-        if (fd >= 0)
-            close(fd);
-    }
-};
 
 bool MakeDirs(const std::string& path) {
     if (path.empty())
@@ -55,32 +48,27 @@ bool WriteAll(int fd, const char* data, size_t size) {
 SafeExtractor::SafeExtractor(zip_t* archive, CodeWordSource& codeWord, ExtractOptions options)
     : archive_(archive), codeWord_(codeWord), options_(options) {}
 
-SafeExtractor::~SafeExtractor() {
-    if (outFd_ >= 0)
-        close(outFd_);
-}
-
 bool SafeExtractor::OpenOutputDir(const std::string& path) {
     const std::string dir = path.empty() ? "." : path;
     if (!MakeDirs(dir))
         return false;
-    outFd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return outFd_ >= 0;
+    outFd_.Reset(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return outFd_.Valid();
 }
 
-int SafeExtractor::OpenRelativeDir(const std::string& relative, bool create) {
-    int current = dup(outFd_);
+UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, bool create) {
+    UniqueFd current(fcntl(outFd_.Get(), F_DUPFD_CLOEXEC, 0));
     size_t start = 0;
-    while (current >= 0 && start < relative.size()) {
+    while (current.Valid() && start < relative.size()) {
         size_t end = relative.find('/', start);
         if (end == std::string::npos)
             end = relative.size();
         const std::string part = relative.substr(start, end - start);
-        int next = openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0 && errno == ENOENT && create && mkdirat(current, part.c_str(), 0755) == 0)
-            next = openat(current, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        close(current);
-        current = next;
+        const int at = current.Get();
+        UniqueFd next(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.Valid() && errno == ENOENT && create && mkdirat(at, part.c_str(), 0755) == 0)
+            next.Reset(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        current = std::move(next);
         start = end + 1;
     }
     return current;
@@ -122,8 +110,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     if (isDir) {
         if (!options_.restoreDirs || safe->empty())
             return ExtractOutcome::Extracted;
-        FdCloser dir{OpenRelativeDir(*safe, true)};
-        if (dir.fd < 0)
+        if (!OpenRelativeDir(*safe, true).Valid())
             return skip("a link or a file is in the way");
         return ExtractOutcome::Extracted;
     }
@@ -132,26 +119,22 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
 
     // The code word is checked before anything is made for the member, directories included.
     ExtractOutcome failure = ExtractOutcome::Skipped;
-    zip_file_t* member = OpenMember(index, st, failure);
+    ZipFilePtr member = OpenMember(index, st, failure);
     if (!member)
         return failure;
-    auto skipOpen = [&](const std::string& reason) {
-        zip_fclose(member);
-        return skip(reason);
-    };
 
     std::string relative = options_.restoreDirs ? *safe : SplitPath(*safe).second;
     for (;;) {
         auto [dirPart, leaf] = SplitPath(relative);
-        FdCloser dir{OpenRelativeDir(dirPart, true)};
-        if (dir.fd < 0)
-            return skipOpen("a link or a file is in the way");
+        const UniqueFd dir = OpenRelativeDir(dirPart, true);
+        if (!dir.Valid())
+            return skip("a link or a file is in the way");
         struct stat existing {};
-        if (fstatat(dir.fd, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (fstatat(dir.Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(existing.st_mode))
-                return skipOpen("a symbolic link of that name exists, not written through");
+                return skip("a symbolic link of that name exists, not written through");
             if (!S_ISREG(existing.st_mode))
-                return skipOpen("something other than a file of that name exists");
+                return skip("something other than a file of that name exists");
             if (!options_.overwriteAll) {
                 const char answer = AskLetter(relative + " already exists. Overwrite (y/n/a/r)?", "ynar");
                 if (answer == 'a') {
@@ -161,7 +144,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                     std::optional<std::string> line = ReadAnswer();
                     std::optional<std::string> renamed = line ? SafeRelativePath(*line) : std::nullopt;
                     if (!line)
-                        return skipOpen("not overwritten");
+                        return skip("not overwritten");
                     if (!renamed || renamed->empty()) {
                         Say("That name would land outside the output directory.");
                         continue;
@@ -169,38 +152,38 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                     relative = *renamed;
                     continue;
                 } else if (answer != 'y') {
-                    return skipOpen("not overwritten");
+                    return skip("not overwritten");
                 }
             }
         }
-        return WriteFile(member, st, mode, dir.fd, leaf, relative);
+        return WriteFile(std::move(member), st, mode, dir.Get(), leaf, relative);
     }
 }
 
-zip_file_t* SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure) {
+ZipFilePtr SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure) {
     const std::string stored = st.name;
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-    zip_file_t* member = nullptr;
+    ZipFilePtr member;
     if (encrypted) {
-        const std::optional<std::string>& code = codeWord_.Get();
-        if (!code) {
+        const std::optional<std::string>& codeWord = codeWord_.Get();
+        if (!codeWord) {
             Say("Skipping: " + stored + " (encrypted, no code word given)");
             failure = ExtractOutcome::Skipped;
             return nullptr;
         }
-        member = zip_fopen_index_encrypted(archive_, index, 0, code->c_str());
+        member.reset(zip_fopen_index_encrypted(archive_, index, 0, codeWord->c_str()));
     } else {
-        member = zip_fopen_index(archive_, index, 0);
+        member.reset(zip_fopen_index(archive_, index, 0));
     }
     if (!member) {
-        const int code = zip_error_code_zip(zip_get_error(archive_));
+        const int zipError = zip_error_code_zip(zip_get_error(archive_));
         zip_error_clear(archive_);
-        if (code == ZIP_ER_WRONGPASSWD) {
+        if (zipError == ZIP_ER_WRONGPASSWD) {
             Say("Skipping: " + stored + " (wrong code word)");
             failure = ExtractOutcome::Skipped;
             return nullptr;
         }
-        if (code == ZIP_ER_COMPNOTSUPP || code == ZIP_ER_ENCRNOTSUPP) {
+        if (zipError == ZIP_ER_COMPNOTSUPP || zipError == ZIP_ER_ENCRNOTSUPP) {
             Say("Skipping: " + stored + " (method not supported)");
             failure = ExtractOutcome::Skipped;
             return nullptr;
@@ -213,21 +196,20 @@ zip_file_t* SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, 
     return member;
 }
 
-ExtractOutcome SafeExtractor::WriteFile(zip_file_t* member, const zip_stat_t& st, unsigned mode, int dirFd,
+ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st, unsigned mode, int dirFd,
                                         const std::string& leaf, const std::string& shown) {
     const std::string stored = st.name;
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
 
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    UniqueFd fd;
+    for (int attempt = 0; !fd.Valid() && attempt < 100; ++attempt) {
         temp = ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(tempCounter_++) + ".tmp";
-        fd = openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
+        fd.Reset(openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd.Valid() && errno != EEXIST)
             break;
     }
-    if (fd < 0) {
-        zip_fclose(member);
+    if (!fd.Valid()) {
         const bool full = errno == ENOSPC || errno == EDQUOT;
         ReportError("can't create a file in the output directory", shown);
         return full ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
@@ -242,18 +224,18 @@ ExtractOutcome SafeExtractor::WriteFile(zip_file_t* member, const zip_stat_t& st
     ExtractOutcome outcome = ExtractOutcome::Extracted;
     std::string problem;
     for (;;) {
-        zip_int64_t got = zip_fread(member, buffer.data(), buffer.size());
+        zip_int64_t got = zip_fread(member.get(), buffer.data(), buffer.size());
         if (got < 0) {
-            const int code = zip_error_code_zip(zip_file_get_error(member));
-            if (encrypted && (code == ZIP_ER_CRC || code == ZIP_ER_ZLIB)) {
+            const int zipError = zip_error_code_zip(zip_file_get_error(member.get()));
+            if (encrypted && (zipError == ZIP_ER_CRC || zipError == ZIP_ER_ZLIB)) {
                 outcome = ExtractOutcome::Skipped;
                 problem = "wrong code word";
-            } else if (code == ZIP_ER_READ || code == ZIP_ER_EOF) {
+            } else if (zipError == ZIP_ER_READ || zipError == ZIP_ER_EOF) {
                 outcome = ExtractOutcome::ReadError;
                 problem = "unexpected end of zipfile";
             } else {
                 outcome = ExtractOutcome::DataError;
-                problem = code == ZIP_ER_CRC ? "CRC error" : "damaged data";
+                problem = zipError == ZIP_ER_CRC ? "CRC error" : "damaged data";
             }
             break;
         }
@@ -261,27 +243,27 @@ ExtractOutcome SafeExtractor::WriteFile(zip_file_t* member, const zip_stat_t& st
             break;
         crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got));
         total += static_cast<zip_uint64_t>(got);
-        if (!WriteAll(fd, buffer.data(), static_cast<size_t>(got))) {
+        if (!WriteAll(fd.Get(), buffer.data(), static_cast<size_t>(got))) {
             outcome =
                 (errno == ENOSPC || errno == EDQUOT) ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
             problem = outcome == ExtractOutcome::DiskFull ? "disk full" : "write error";
             break;
         }
     }
-    zip_fclose(member);
+    member.reset();
     if (outcome == ExtractOutcome::Extracted &&
         (((st.valid & ZIP_STAT_CRC) && crc != st.crc) || ((st.valid & ZIP_STAT_SIZE) && total != st.size))) {
         outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
         problem = encrypted ? "wrong code word" : "CRC error";
     }
     if (outcome == ExtractOutcome::Extracted) {
-        fchmod(fd, mode);
+        fchmod(fd.Get(), mode);
         if (st.valid & ZIP_STAT_MTIME) {
             timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
-            futimens(fd, times);
+            futimens(fd.Get(), times);
         }
     }
-    if (close(fd) != 0 && outcome == ExtractOutcome::Extracted) {
+    if (fd.Close() != 0 && outcome == ExtractOutcome::Extracted) {
         outcome = (errno == ENOSPC || errno == EDQUOT) ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
         problem = "write error";
     }
@@ -303,13 +285,15 @@ ExtractOutcome SafeExtractor::WriteFile(zip_file_t* member, const zip_stat_t& st
 }
 
 int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched) {
-    enum { kOk = 0, kWarning = 1, kDataError = 2, kDiskFull = 50, kUnexpectedEnd = 51 };
+    using namespace unzip_exit;
     // A later, milder outcome never hides an earlier, worse one.
-    auto rank = [](int code) { return code == kOk ? 0 : code == kWarning ? 1 : code == kDataError ? 2 : 3; };
+    auto rank = [](int exitCode) {
+        return exitCode == kOk ? 0 : exitCode == kWarning ? 1 : exitCode == kDataError ? 2 : 3;
+    };
     int result = kOk;
-    auto note = [&](int code) {
-        if (rank(code) > rank(result))
-            result = code;
+    auto note = [&](int exitCode) {
+        if (rank(exitCode) > rank(result))
+            result = exitCode;
     };
     matched = false;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);

@@ -3,6 +3,7 @@
 // following links, links are neither created nor written through, and each file is written under a
 // temporary name and renamed into place only after its CRC has been checked.
 #include "CodeWord.h"
+#include "Handles.h"
 
 #include <functional>
 #include <string>
@@ -20,7 +21,6 @@ enum class ExtractOutcome { Extracted, Skipped, DataError, DiskFull, ReadError }
 class SafeExtractor {
 public:
     SafeExtractor(zip_t* archive, CodeWordSource& codeWord, ExtractOptions options);
-    ~SafeExtractor();
     SafeExtractor(const SafeExtractor&) = delete;
     SafeExtractor& operator=(const SafeExtractor&) = delete;
 
@@ -35,17 +35,16 @@ public:
     int ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched);
 
 private:
-    int OpenRelativeDir(const std::string& relative, bool create);
+    UniqueFd OpenRelativeDir(const std::string& relative, bool create);
     // nullptr with `failure` set when the member is skipped or unreadable.
-    zip_file_t* OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure);
-    // Takes over `member`.
-    ExtractOutcome WriteFile(zip_file_t* member, const zip_stat_t& st, unsigned mode, int dirFd,
+    ZipFilePtr OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure);
+    ExtractOutcome WriteFile(ZipFilePtr member, const zip_stat_t& st, unsigned mode, int dirFd,
                              const std::string& leaf, const std::string& shown);
 
     zip_t* archive_;
     CodeWordSource& codeWord_;
     ExtractOptions options_;
-    int outFd_ = -1;
+    UniqueFd outFd_;
     unsigned tempCounter_ = 0;
 };
 

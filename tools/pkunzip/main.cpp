@@ -1,10 +1,13 @@
 // pkunzip: extracts all members of a zipfile, or the named ones, into an output directory.
 #include "CodeWord.h"
 #include "Console.h"
+#include "Handles.h"
 #include "ListFile.h"
 #include "MemberName.h"
+#include "MemberRanges.h"
 #include "SafeExtractor.h"
 #include "ToolArgs.h"
+#include "UnzipExit.h"
 
 #include <cstdio>
 #include <functional>
@@ -14,18 +17,7 @@
 
 namespace {
 
-enum Exit {
-    kOk = 0,
-    kWarning = 1,
-    kDataError = 2,
-    kZipError = 3,
-    kNoZipfile = 9,
-    kBadParameters = 10,
-    kNoMember = 11,
-    kListNotFound = 13,
-    kDiskFull = 50,
-    kUnexpectedEnd = 51,
-};
+using namespace tools::unzip_exit;
 
 int Usage(const std::string& bad) {
     if (!bad.empty())
@@ -87,7 +79,7 @@ int main(int argc, char** argv) {
         return kNoZipfile;
     }
     int openError = 0;
-    zip_t* archive = zip_open(zipPath.c_str(), ZIP_RDONLY, &openError);
+    tools::ZipPtr archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &openError));
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, openError);
@@ -99,13 +91,17 @@ int main(int argc, char** argv) {
         return cut ? kUnexpectedEnd : kZipError;
     }
 
+    if (const tools::RangeCheck ranges = tools::CheckMemberRanges(zipPath); !ranges.good) {
+        tools::ReportError("zipfile refused, " + ranges.problem, zipPath);
+        return kZipError;
+    }
+
     tools::ExtractOptions options;
     options.restoreDirs = args.Has("d");
     options.overwriteAll = args.Has("o");
-    tools::SafeExtractor extractor(archive, codeWord, options);
+    tools::SafeExtractor extractor(archive.get(), codeWord, options);
     if (!extractor.OpenOutputDir(outDir)) {
         tools::ReportError("can't create the output directory", outDir);
-        zip_discard(archive);
         return kBadParameters;
     }
 
@@ -123,7 +119,6 @@ int main(int argc, char** argv) {
     }
     bool anyMatched = false;
     const int result = extractor.ExtractAll(wanted, anyMatched);
-    zip_discard(archive);
     if (!anyMatched) {
         tools::ReportError("no member matches", filespecs.empty() ? zipPath : filespecs.front());
         return kNoMember;

@@ -1,6 +1,7 @@
 #include "FileCollector.h"
 
 #include "Console.h"
+#include "Handles.h"
 #include "ToolArgs.h"
 #include "Wildcard.h"
 
@@ -11,15 +12,14 @@ namespace {
 
 std::vector<std::string> ListDirectory(const std::string& dir) {
     std::vector<std::string> names;
-    DIR* handle = opendir(dir.c_str());
+    tools::DirPtr handle(opendir(dir.c_str()));
     if (!handle)
         return names;
-    while (dirent* entry = readdir(handle)) {
+    while (dirent* entry = readdir(handle.get())) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
             names.push_back(name);
     }
-    closedir(handle);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -36,11 +36,11 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
             state.position = 0;
             return 0;
         }
-        state.fd = open(state.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (state.fd < 0)
+        state.fd.Reset(open(state.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (!state.fd.Valid())
             return Fail(state, ZIP_ER_OPEN);
         struct stat now {};
-        if (fstat(state.fd, &now) != 0 || !S_ISREG(now.st_mode)) {
+        if (fstat(state.fd.Get(), &now) != 0 || !S_ISREG(now.st_mode)) {
             errno = EINVAL;
             return Fail(state, ZIP_ER_OPEN);
         }
@@ -57,7 +57,7 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
         }
         ssize_t got;
         do {
-            got = read(state.fd, data, length);
+            got = read(state.fd.Get(), data, length);
         } while (got < 0 && errno == EINTR);
         if (got < 0)
             return Fail(state, ZIP_ER_READ);
@@ -69,9 +69,7 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
             state.bytesRead = state.deflater->Wait(state.job).size;
             state.deflater->Release(state.job);
         }
-        if (state.fd >= 0)
-            close(state.fd);
-        state.fd = -1;
+        state.fd.Reset();
         state.completed = true;
         return 0;
     case ZIP_SOURCE_STAT: {
@@ -110,9 +108,7 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&state.error, data, length);
     case ZIP_SOURCE_FREE:
-        if (state.fd >= 0)
-            close(state.fd);
-        state.fd = -1;
+        state.fd.Reset();
         return 0;
     case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,

@@ -1,6 +1,7 @@
 #pragma once
 // A libzip source that reads one file when the zipfile is written, names the file when reading
 // fails, and counts what it read so that a move can tell a file that changed under it.
+#include "Handles.h"
 #include "ParallelDeflater.h"
 
 #include <string>
@@ -11,7 +12,7 @@ struct FileSourceState {
     std::string path;
     std::string shown;
     struct stat info {};
-    int fd = -1;
+    tools::UniqueFd fd;
     zip_uint64_t bytesRead = 0;
     bool completed = false;
     bool failed = false;

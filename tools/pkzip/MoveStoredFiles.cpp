@@ -1,6 +1,7 @@
 #include "MoveStoredFiles.h"
 
 #include "Console.h"
+#include "Handles.h"
 #include "ToolArgs.h"
 
 #include <cerrno>
@@ -12,26 +13,26 @@
 
 namespace {
 
-bool ReadBack(const std::string& zipPath, const std::optional<std::string>& code,
+bool ReadBack(const std::string& zipPath, const std::optional<std::string>& codeWord,
               const std::vector<StoredFile>& files) {
     int error = 0;
-    zip_t* archive = zip_open(zipPath.c_str(), ZIP_RDONLY, &error);
+    tools::ZipPtr archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &error));
     if (!archive) {
         tools::ReportError("can't open the written zipfile to check it", zipPath);
         return false;
     }
-    if (code)
-        zip_set_default_password(archive, code->c_str());
+    if (codeWord)
+        zip_set_default_password(archive.get(), codeWord->c_str());
     std::vector<char> buffer(1 << 18);
     bool good = true;
     for (const StoredFile& stored : files) {
         const std::string& name = stored.file->stored;
         // libzip checks the CRC when it reaches the end of the member
-        zip_file_t* member = zip_fopen(archive, name.c_str(), 0);
+        tools::ZipFilePtr member(zip_fopen(archive.get(), name.c_str(), 0));
         zip_uint64_t total = 0;
         bool memberGood = member != nullptr;
         while (memberGood) {
-            const zip_int64_t got = zip_fread(member, buffer.data(), buffer.size());
+            const zip_int64_t got = zip_fread(member.get(), buffer.data(), buffer.size());
             if (got < 0)
                 memberGood = false;
             else if (got == 0)
@@ -39,14 +40,11 @@ bool ReadBack(const std::string& zipPath, const std::optional<std::string>& code
             else
                 total += static_cast<zip_uint64_t>(got);
         }
-        if (member)
-            zip_fclose(member);
         if (!memberGood || total != stored.read->bytesRead) {
             tools::ReportError("check of the written member failed", name);
             good = false;
         }
     }
-    zip_discard(archive);
     return good;
 }
 
@@ -82,10 +80,10 @@ void RemoveEmptiedDirs(const std::set<std::pair<std::string, std::string>>& dirs
 
 } // namespace
 
-bool MoveStoredFiles(const std::string& zipPath, const std::optional<std::string>& code,
+bool MoveStoredFiles(const std::string& zipPath, const std::optional<std::string>& codeWord,
                      const std::vector<StoredFile>& files, bool removeEmptiedDirs, int& kept) {
     kept = 0;
-    if (!ReadBack(zipPath, code, files))
+    if (!ReadBack(zipPath, codeWord, files))
         return false;
     std::set<std::pair<std::string, std::string>> emptied;
     for (const StoredFile& stored : files) {

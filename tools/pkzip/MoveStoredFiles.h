@@ -17,5 +17,5 @@ struct StoredFile {
 // change while they were stored (a link is deleted as a link). With `removeEmptiedDirs`, directories
 // below a filespec's directory that this leaves empty go too. False when the zipfile did not check out:
 // then nothing is deleted. `kept` counts sources left in place.
-bool MoveStoredFiles(const std::string& zipPath, const std::optional<std::string>& code,
+bool MoveStoredFiles(const std::string& zipPath, const std::optional<std::string>& codeWord,
                      const std::vector<StoredFile>& files, bool removeEmptiedDirs, int& kept);

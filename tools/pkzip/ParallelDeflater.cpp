@@ -1,5 +1,7 @@
 #include "ParallelDeflater.h"
 
+#include "Handles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -99,13 +101,11 @@ void ParallelDeflater::Work() {
 }
 
 void ParallelDeflater::Deflate(DeflateJob& job) {
-    const int fd = open(job.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    tools::UniqueFd fd(open(job.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!fd.Valid() || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         job.failed = true;
-        job.failErrno = fd < 0 ? errno : EINVAL;
-        if (fd >= 0)
-            close(fd);
+        job.failErrno = !fd.Valid() ? errno : EINVAL;
         return;
     }
     std::vector<unsigned char> input(static_cast<size_t>(job.expectedSize) + 1);
@@ -113,20 +113,19 @@ void ParallelDeflater::Deflate(DeflateJob& job) {
     for (;;) {
         if (have == input.size())
             input.resize(input.size() * 2);
-        const ssize_t got = read(fd, input.data() + have, input.size() - have);
+        const ssize_t got = read(fd.Get(), input.data() + have, input.size() - have);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             job.failed = true;
             job.failErrno = errno;
-            close(fd);
             return;
         }
         if (got == 0)
             break;
         have += static_cast<size_t>(got);
     }
-    close(fd);
+    fd.Reset();
     job.size = have;
     job.crc = static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), input.data(), static_cast<uInt>(have)));
 

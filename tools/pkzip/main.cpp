@@ -1,11 +1,15 @@
 // pkzip: adds files to a new or existing zipfile, rewritten atomically.
+// A run goes through five steps: read the command line, open the zipfile, add the files, write the
+// zipfile, and (with -m) move the files that were stored.
 #include "CodeWord.h"
 #include "CommentText.h"
 #include "Console.h"
 #include "FileCollector.h"
 #include "FileSource.h"
+#include "Handles.h"
 #include "ListFile.h"
 #include "MoveStoredFiles.h"
+#include "PkzipExit.h"
 #include "ToolArgs.h"
 
 #include <algorithm>
@@ -15,22 +19,41 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #include <zip.h>
 
 namespace {
 
-enum Exit {
-    kOk = 0,
-    kBadSpec = 1,
-    kZipError = 3,
-    kWriteError = 2,
-    kNothingToAdd = 12,
-    kNotFound = 13,
-    kDiskFull = 14,
-    kReadOnly = 15,
-    kBadParameters = 16,
-    kCantOpenFile = 18,
+using namespace pkzip_exit;
+
+// What the command line asks for.
+struct Request {
+    std::string zipPath;
+    std::vector<std::string> filespecs;
+    bool setComment = false;
+    std::string comment;
+    bool move = false;
+    zip_uint32_t level = 6;
+    CollectOptions collect;
+    std::optional<std::string> codeWord; // encrypt with it when set
+};
+
+// The zipfile as opened for this run.
+struct OpenedZip {
+    tools::ZipPtr archive;
+    bool existed = false;
+    struct stat info {};
+};
+
+// What the adding step put into the zipfile, kept until it is written and the move is done.
+struct AddedFiles {
+    std::unique_ptr<FileCollector> collector; // owns the candidates that `stored` points to
+    std::vector<std::unique_ptr<FileSourceState>> sources;
+    std::vector<std::pair<zip_uint64_t, FileSourceState*>> toDeflate;
+    std::vector<StoredFile> stored;
+    std::vector<std::string> names;
+    int result = kOk; // kBadSpec when a file was skipped
 };
 
 int Usage(const std::string& bad) {
@@ -44,7 +67,175 @@ int Usage(const std::string& bad) {
     return kBadParameters;
 }
 
-int CloseFailureCode(zip_t* archive, const std::vector<std::unique_ptr<FileSourceState>>& sources) {
+// Step 1: the command line, the code word and the comment. An exit code when the run stops here.
+std::optional<int> ParseRequest(const std::vector<std::string>& words, Request& request) {
+    const tools::ParsedArgs args =
+        tools::ParseArgs(words, {"ex", "en", "ef", "es", "r", "p", "P", "m", "&", "z"});
+    tools::CodeWordSource codeWordSource;
+    codeWordSource.Take(args.codeWordSwitch, args.codeWord);
+    if (!args.badSwitch.empty() || args.operands.empty())
+        return Usage(args.badSwitch);
+
+    request.zipPath = tools::WithZipExtension(args.operands[0]);
+    std::string missingList;
+    if (!tools::ExpandListFiles({args.operands.begin() + 1, args.operands.end()}, request.filespecs,
+                                missingList)) {
+        tools::ReportError("list file not found", missingList);
+        return kNotFound;
+    }
+    request.setComment = args.Has("z");
+    if (request.filespecs.empty() && !request.setComment) {
+        tools::Say("Nothing to do!");
+        return kNothingToAdd;
+    }
+    request.move = args.Has("m");
+    if (args.Has("ex"))
+        request.level = 9;
+    else if (args.Has("ef"))
+        request.level = 3;
+    else if (args.Has("es"))
+        request.level = 1;
+    request.collect.recurse = args.Has("r");
+    request.collect.relativePaths = args.Has("p");
+    request.collect.fullPaths = args.Has("P");
+
+    if (args.codeWordSwitch && !request.filespecs.empty()) {
+        request.codeWord = codeWordSource.Get();
+        if (!request.codeWord) {
+            tools::ReportError("no code word given");
+            return kBadParameters;
+        }
+    }
+
+    if (request.setComment) {
+        std::cout << "Enter the zipfile comment, end with ^Z or end of input:" << std::endl;
+        std::string raw((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        request.comment = tools::CommentFromInput(raw);
+        if (request.comment.size() > tools::kMaxCommentLength) {
+            tools::ReportError("comment longer than 65,535 bytes");
+            return kBadParameters;
+        }
+    }
+    return std::nullopt;
+}
+
+// Step 2: the zipfile, new or existing.
+std::optional<int> OpenZipfile(Request& request, OpenedZip& zip) {
+    zip.existed = stat(request.zipPath.c_str(), &zip.info) == 0;
+    if (request.filespecs.empty() && !zip.existed) {
+        tools::ReportError("zipfile not found", request.zipPath);
+        return kNotFound;
+    }
+    if (zip.existed && access(request.zipPath.c_str(), W_OK) != 0) {
+        tools::ReportError("zipfile is read-only", request.zipPath);
+        return kReadOnly;
+    }
+
+    int openError = 0;
+    zip.archive.reset(zip_open(request.zipPath.c_str(), ZIP_CREATE, &openError));
+    if (!zip.archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, openError);
+        tools::ReportError(std::string("can't open the zipfile (") + zip_error_strerror(&error) + ")",
+                           request.zipPath);
+        zip_error_fini(&error);
+        return openError == ZIP_ER_NOZIP || openError == ZIP_ER_INCONS ? kZipError : kWriteError;
+    }
+    request.collect.zipExists = zip.existed;
+    request.collect.zipDevice = zip.info.st_dev;
+    request.collect.zipInode = zip.info.st_ino;
+    return std::nullopt;
+}
+
+// Adds one directory entry; its index or -1.
+zip_int64_t AddDirectory(zip_t* archive, const Candidate& file) {
+    zip_int64_t index = zip_name_locate(archive, file.stored.c_str(), 0);
+    if (index < 0)
+        index = zip_dir_add(archive, file.stored.c_str(), ZIP_FL_ENC_GUESS);
+    if (index >= 0) {
+        zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), file.info.st_mtime, 0);
+        zip_file_set_external_attributes(
+            archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+            (static_cast<zip_uint32_t>(S_IFDIR | (file.info.st_mode & 0777)) << 16) | 0x10);
+    }
+    return index;
+}
+
+// Adds one file, read when the zipfile is written; its index or -1.
+zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& file, AddedFiles& added) {
+    auto state = std::make_unique<FileSourceState>();
+    state->path = file.source;
+    state->shown = file.stored;
+    state->info = file.info;
+    state->level = static_cast<int>(request.level);
+    zip_source_t* source = CreateFileSource(archive, *state);
+    zip_int64_t index =
+        source ? zip_file_add(archive, file.stored.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS) : -1;
+    if (index < 0 && source)
+        zip_source_free(source);
+    if (index >= 0) {
+        const auto at = static_cast<zip_uint64_t>(index);
+        zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, request.level);
+        zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX,
+                                         static_cast<zip_uint32_t>(S_IFREG | (file.info.st_mode & 07777))
+                                             << 16);
+        if (request.codeWord &&
+            zip_file_set_encryption(archive, at, ZIP_EM_TRAD_PKWARE, request.codeWord->c_str()) != 0)
+            index = -1;
+    }
+    if (index >= 0) {
+        added.stored.push_back({&file, state.get()});
+        added.toDeflate.emplace_back(static_cast<zip_uint64_t>(index), state.get());
+    }
+    added.sources.push_back(std::move(state));
+    return index;
+}
+
+// Step 3: finds the files the filespecs name and enters them into the zipfile.
+std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& added) {
+    added.collector = std::make_unique<FileCollector>(request.collect);
+    for (const std::string& filespec : request.filespecs) {
+        if (!added.collector->AddFilespec(filespec)) {
+            tools::ReportError("no file matches", filespec);
+            added.result = kBadSpec;
+        }
+    }
+    if (added.collector->Skipped() > 0)
+        added.result = kBadSpec;
+
+    std::map<std::string, std::string> storedBy;
+    for (const Candidate& file : added.collector->Found()) {
+        auto [earlier, fresh] = storedBy.emplace(file.stored, file.source);
+        if (!fresh && file.directory)
+            continue; // the same empty directory reached from two filespecs
+        if (!fresh) {
+            tools::Say("Skipping: " + file.source + " (same name as " + earlier->second + ")");
+            added.result = kBadSpec;
+            continue;
+        }
+        const zip_int64_t index =
+            file.directory ? AddDirectory(archive, file) : AddFile(archive, request, file, added);
+        if (index < 0) {
+            tools::ReportError(std::string("can't add (") + zip_strerror(archive) + ")", file.source);
+            return kWriteError;
+        }
+        added.names.push_back(file.stored);
+    }
+
+    if (added.names.empty() && !request.setComment) {
+        tools::Say("Nothing to do!");
+        return kNothingToAdd;
+    }
+    if (request.setComment &&
+        zip_set_archive_comment(archive, request.comment.c_str(),
+                                static_cast<zip_uint16_t>(request.comment.size())) != 0) {
+        tools::ReportError("the comment can't be stored (it must be plain text or UTF-8)");
+        return kBadParameters;
+    }
+    return std::nullopt;
+}
+
+int CloseFailureExit(zip_t* archive, const std::vector<std::unique_ptr<FileSourceState>>& sources) {
     for (const auto& source : sources) {
         if (source->failed)
             return kCantOpenFile;
@@ -65,17 +256,17 @@ void ShowProgress(zip_t*, double done, void*) {
     }
 }
 
-void PrintAdded(const std::string& zipPath, const std::optional<std::string>& code,
+void PrintAdded(const std::string& zipPath, const std::optional<std::string>& codeWord,
                 const std::vector<std::string>& names) {
     int error = 0;
-    zip_t* archive = zip_open(zipPath.c_str(), ZIP_RDONLY, &error);
+    tools::ZipPtr archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &error));
     if (!archive)
         return;
-    if (code)
-        zip_set_default_password(archive, code->c_str());
+    if (codeWord)
+        zip_set_default_password(archive.get(), codeWord->c_str());
     for (const std::string& name : names) {
         zip_stat_t st;
-        if (zip_stat(archive, name.c_str(), 0, &st) != 0)
+        if (zip_stat(archive.get(), name.c_str(), 0, &st) != 0)
             continue;
         if (name.back() == '/') {
             tools::Say("Adding: " + name);
@@ -88,203 +279,63 @@ void PrintAdded(const std::string& zipPath, const std::optional<std::string>& co
         tools::Say("Adding: " + name + "  " + (deflated ? "Deflating" : "Storing") + " (" +
                    std::to_string(saved) + "%), done.");
     }
-    zip_discard(archive);
+}
+
+// Step 4: deflates ahead of libzip and writes the zipfile; an existing one is replaced only when the
+// whole new one is written.
+std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFiles& added) {
+    ParallelDeflater deflater(static_cast<int>(request.level));
+    // libzip writes the entries in the order of their indexes (a replaced member keeps its place)
+    std::sort(added.toDeflate.begin(), added.toDeflate.end());
+    for (auto& [index, state] : added.toDeflate) {
+        state->deflater = &deflater;
+        state->job = deflater.Add(state->path, static_cast<uint64_t>(state->info.st_size));
+    }
+    deflater.Start();
+
+    zip_t* archive = zip.archive.get();
+    zip_register_progress_callback_with_state(archive, 0.01, ShowProgress, nullptr, nullptr);
+    if (zip_close(archive) != 0) {
+        tools::Progress("");
+        tools::ReportError(std::string("can't write the zipfile (") + zip_strerror(archive) +
+                               "), left as it was",
+                           request.zipPath);
+        const int exitCode = CloseFailureExit(archive, added.sources);
+        zip.archive.reset(); // while the deflater its sources point to is still there
+        return exitCode;
+    }
+    zip.archive.release(); // zip_close freed it
+    tools::Progress("");
+    PrintAdded(request.zipPath, request.codeWord, added.names);
+    return std::nullopt;
+}
+
+// Step 5 (-m): deletes the stored files once the written zipfile checks out.
+int MoveFiles(const Request& request, const AddedFiles& added) {
+    if (!request.move || added.stored.empty())
+        return added.result;
+    int kept = 0;
+    if (!MoveStoredFiles(request.zipPath, request.codeWord, added.stored, request.collect.recurse, kept)) {
+        tools::ReportError("nothing deleted, the zipfile did not check out", request.zipPath);
+        return kWriteError;
+    }
+    return kept > 0 ? kBadSpec : added.result;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     tools::SetToolName("pkzip");
-    const std::vector<std::string> words(argv + 1, argv + argc);
-    const tools::ParsedArgs args =
-        tools::ParseArgs(words, {"ex", "en", "ef", "es", "r", "p", "P", "m", "&", "z"});
-    tools::CodeWordSource codeWord;
-    codeWord.Take(args.codeWordSwitch, args.codeWord);
-    if (!args.badSwitch.empty() || args.operands.empty())
-        return Usage(args.badSwitch);
-
-    const std::string zipPath = tools::WithZipExtension(args.operands[0]);
-    std::vector<std::string> filespecs;
-    std::string missingList;
-    if (!tools::ExpandListFiles({args.operands.begin() + 1, args.operands.end()}, filespecs, missingList)) {
-        tools::ReportError("list file not found", missingList);
-        return kNotFound;
-    }
-    const bool setComment = args.Has("z");
-    if (filespecs.empty() && !setComment) {
-        tools::Say("Nothing to do!");
-        return kNothingToAdd;
-    }
-
-    std::optional<std::string> code;
-    if (args.codeWordSwitch && !filespecs.empty()) {
-        code = codeWord.Get();
-        if (!code) {
-            tools::ReportError("no code word given");
-            return kBadParameters;
-        }
-    }
-
-    std::string comment;
-    if (setComment) {
-        std::cout << "Enter the zipfile comment, end with ^Z or end of input:" << std::endl;
-        std::string raw((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-        comment = tools::CommentFromInput(raw);
-        if (comment.size() > tools::kMaxCommentLength) {
-            tools::ReportError("comment longer than 65,535 bytes");
-            return kBadParameters;
-        }
-    }
-
-    struct stat zipInfo {};
-    const bool zipExists = stat(zipPath.c_str(), &zipInfo) == 0;
-    if (filespecs.empty() && !zipExists) {
-        tools::ReportError("zipfile not found", zipPath);
-        return kNotFound;
-    }
-    if (zipExists && access(zipPath.c_str(), W_OK) != 0) {
-        tools::ReportError("zipfile is read-only", zipPath);
-        return kReadOnly;
-    }
-
-    int openError = 0;
-    zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE, &openError);
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, openError);
-        tools::ReportError(std::string("can't open the zipfile (") + zip_error_strerror(&error) + ")",
-                           zipPath);
-        zip_error_fini(&error);
-        return openError == ZIP_ER_NOZIP || openError == ZIP_ER_INCONS ? kZipError : kWriteError;
-    }
-
-    CollectOptions options;
-    options.recurse = args.Has("r");
-    options.relativePaths = args.Has("p");
-    options.fullPaths = args.Has("P");
-    options.zipExists = zipExists;
-    options.zipDevice = zipInfo.st_dev;
-    options.zipInode = zipInfo.st_ino;
-    FileCollector collector(options);
-    int result = kOk;
-    for (const std::string& filespec : filespecs) {
-        if (!collector.AddFilespec(filespec)) {
-            tools::ReportError("no file matches", filespec);
-            result = kBadSpec;
-        }
-    }
-    if (collector.Skipped() > 0)
-        result = kBadSpec;
-
-    zip_uint32_t level = 6;
-    if (args.Has("ex"))
-        level = 9;
-    else if (args.Has("ef"))
-        level = 3;
-    else if (args.Has("es"))
-        level = 1;
-
-    ParallelDeflater deflater(static_cast<int>(level));
-    std::vector<std::pair<zip_uint64_t, FileSourceState*>> toDeflate;
-    std::vector<std::unique_ptr<FileSourceState>> sources;
-    std::vector<StoredFile> stored;
-    std::vector<std::string> addedNames;
-    std::map<std::string, std::string> storedBy;
-    for (const Candidate& file : collector.Found()) {
-        auto [earlier, fresh] = storedBy.emplace(file.stored, file.source);
-        if (!fresh && file.directory)
-            continue; // the same empty directory reached from two filespecs
-        if (!fresh) {
-            tools::Say("Skipping: " + file.source + " (same name as " + earlier->second + ")");
-            result = kBadSpec;
-            continue;
-        }
-        zip_int64_t index;
-        if (file.directory) {
-            index = zip_name_locate(archive, file.stored.c_str(), 0);
-            if (index < 0)
-                index = zip_dir_add(archive, file.stored.c_str(), ZIP_FL_ENC_GUESS);
-            if (index >= 0) {
-                zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), file.info.st_mtime, 0);
-                zip_file_set_external_attributes(
-                    archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                    (static_cast<zip_uint32_t>(S_IFDIR | (file.info.st_mode & 0777)) << 16) | 0x10);
-            }
-        } else {
-            auto state = std::make_unique<FileSourceState>();
-            state->path = file.source;
-            state->shown = file.stored;
-            state->info = file.info;
-            state->level = static_cast<int>(level);
-            zip_source_t* source = CreateFileSource(archive, *state);
-            index = source ? zip_file_add(archive, file.stored.c_str(), source,
-                                          ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS)
-                           : -1;
-            if (index < 0 && source)
-                zip_source_free(source);
-            if (index >= 0) {
-                const auto at = static_cast<zip_uint64_t>(index);
-                zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, level);
-                zip_file_set_external_attributes(
-                    archive, at, 0, ZIP_OPSYS_UNIX,
-                    static_cast<zip_uint32_t>(S_IFREG | (file.info.st_mode & 07777)) << 16);
-                if (code && zip_file_set_encryption(archive, at, ZIP_EM_TRAD_PKWARE, code->c_str()) != 0)
-                    index = -1;
-            }
-            if (index >= 0) {
-                stored.push_back({&file, state.get()});
-                toDeflate.emplace_back(static_cast<zip_uint64_t>(index), state.get());
-            }
-            sources.push_back(std::move(state));
-        }
-        if (index < 0) {
-            tools::ReportError(std::string("can't add (") + zip_strerror(archive) + ")", file.source);
-            zip_discard(archive);
-            return kWriteError;
-        }
-        addedNames.push_back(file.stored);
-    }
-
-    if (addedNames.empty() && !setComment) {
-        zip_discard(archive);
-        tools::Say("Nothing to do!");
-        return kNothingToAdd;
-    }
-    if (setComment &&
-        zip_set_archive_comment(archive, comment.c_str(), static_cast<zip_uint16_t>(comment.size())) != 0) {
-        tools::ReportError("the comment can't be stored (it must be plain text or UTF-8)");
-        zip_discard(archive);
-        return kBadParameters;
-    }
-
-    // libzip writes the entries in the order of their indexes (a replaced member keeps its place)
-    std::sort(toDeflate.begin(), toDeflate.end());
-    for (auto& [index, state] : toDeflate) {
-        state->deflater = &deflater;
-        state->job = deflater.Add(state->path, static_cast<uint64_t>(state->info.st_size));
-    }
-    deflater.Start();
-
-    zip_register_progress_callback_with_state(archive, 0.01, ShowProgress, nullptr, nullptr);
-    if (zip_close(archive) != 0) {
-        tools::Progress("");
-        tools::ReportError(
-            std::string("can't write the zipfile (") + zip_strerror(archive) + "), left as it was", zipPath);
-        const int code = CloseFailureCode(archive, sources);
-        zip_discard(archive);
-        return code;
-    }
-    tools::Progress("");
-    PrintAdded(zipPath, code, addedNames);
-
-    if (args.Has("m") && !stored.empty()) {
-        int kept = 0;
-        if (!MoveStoredFiles(zipPath, code, stored, options.recurse, kept)) {
-            tools::ReportError("nothing deleted, the zipfile did not check out", zipPath);
-            return kWriteError;
-        }
-        if (kept > 0)
-            result = kBadSpec;
-    }
-    return result;
+    Request request;
+    if (std::optional<int> stop = ParseRequest({argv + 1, argv + argc}, request))
+        return *stop;
+    AddedFiles added; // outlives the zipfile's handle, whose sources read from it
+    OpenedZip zip;
+    if (std::optional<int> stop = OpenZipfile(request, zip))
+        return *stop;
+    if (std::optional<int> stop = AddFiles(zip.archive.get(), request, added))
+        return *stop;
+    if (std::optional<int> stop = WriteZipfile(request, zip, added))
+        return *stop;
+    return MoveFiles(request, added);
 }

@@ -3,7 +3,10 @@
 // pkunzip's safety rules, and asks for the code word when a member is encrypted.
 #include "CodeWord.h"
 #include "Console.h"
+#include "Handles.h"
+#include "MemberRanges.h"
 #include "SafeExtractor.h"
+#include "UnzipExit.h"
 
 #include <iostream>
 #include <string>
@@ -11,11 +14,9 @@
 
 namespace {
 
-// Codes of its own; extraction answers pkunzip's (0, 1, 2, 50, 51).
-enum Exit {
-    kZipError = 3,
-    kBadParameters = 10,
-};
+using namespace tools::unzip_exit;
+
+constexpr const char* kSelf = "/proc/self/exe";
 
 int Usage() {
     std::cerr << "Usage: program [-d directory] [-o]\n"
@@ -43,19 +44,20 @@ int main(int argc, char** argv) {
     }
 
     int openError = 0;
-    zip_t* archive = zip_open("/proc/self/exe", ZIP_RDONLY, &openError);
+    tools::ZipPtr archive(zip_open(kSelf, ZIP_RDONLY, &openError));
     if (!archive) {
         tools::ReportError("the files this program carries can't be read; it is damaged");
         return kZipError;
     }
-    tools::SafeExtractor extractor(archive, codeWord, options);
+    if (const tools::RangeCheck ranges = tools::CheckMemberRanges(kSelf); !ranges.good) {
+        tools::ReportError("the files this program carries are refused, " + ranges.problem);
+        return kZipError;
+    }
+    tools::SafeExtractor extractor(archive.get(), codeWord, options);
     if (!extractor.OpenOutputDir(outDir)) {
         tools::ReportError("can't create the output directory", outDir);
-        zip_discard(archive);
         return kBadParameters;
     }
     bool matched = false;
-    const int result = extractor.ExtractAll(nullptr, matched);
-    zip_discard(archive);
-    return result;
+    return extractor.ExtractAll(nullptr, matched);
 }

@@ -1,5 +1,7 @@
 #include "SfxWriter.h"
 
+#include "Handles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -43,11 +45,11 @@ bool ReadAt(int fd, uint64_t offset, size_t size, std::vector<unsigned char>& ou
 }
 
 struct Output {
-    int fd;
+    tools::UniqueFd fd;
     bool full = false;
     bool Write(const unsigned char* data, size_t size) {
         while (size > 0) {
-            ssize_t done = write(fd, data, size);
+            ssize_t done = write(fd.Get(), data, size);
             if (done < 0 && errno == EINTR)
                 continue;
             if (done < 0) {
@@ -121,9 +123,10 @@ bool ShiftCentralDirectory(std::vector<unsigned char>& tail, uint64_t size, uint
 
 SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zipPath,
                              const std::string& outPath) {
-    const int zip = open(zipPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (zip < 0)
+    const tools::UniqueFd zipFd(open(zipPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!zipFd.Valid())
         return SfxResult::CantRead;
+    const int zip = zipFd.Get();
     struct stat zipInfo {};
     fstat(zip, &zipInfo);
     const uint64_t zipSize = static_cast<uint64_t>(zipInfo.st_size);
@@ -132,7 +135,6 @@ SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zip
     const uint64_t searchSize = std::min<uint64_t>(zipSize, 65535 + 22);
     std::vector<unsigned char> end;
     if (zipSize < 22 || !ReadAt(zip, zipSize - searchSize, static_cast<size_t>(searchSize), end)) {
-        close(zip);
         return SfxResult::NotAZipfile;
     }
     int64_t endAt = -1;
@@ -144,7 +146,6 @@ SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zip
         }
     }
     if (endAt < 0) {
-        close(zip);
         return SfxResult::NotAZipfile;
     }
     const uint64_t endPos = zipSize - searchSize + static_cast<uint64_t>(endAt);
@@ -166,7 +167,6 @@ SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zip
                 }
             }
             if (!zip64) {
-                close(zip);
                 return SfxResult::NotAZipfile;
             }
             entries = Get(record, 32, 8);
@@ -176,22 +176,19 @@ SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zip
         }
     }
     if (cdSize > recordsStart) {
-        close(zip);
         return SfxResult::NotAZipfile;
     }
     const uint64_t cdStart = recordsStart - cdSize;
     // An input that already carries bytes in front keeps them; its offsets count from after them.
     if (cdStart < cdOffset) {
-        close(zip);
         return SfxResult::NotAZipfile;
     }
     const uint64_t base = cdStart - cdOffset;
 
-    const int stub = open(stubPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (stub < 0) {
-        close(zip);
+    const tools::UniqueFd stubFd(open(stubPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!stubFd.Valid())
         return SfxResult::CantRead;
-    }
+    const int stub = stubFd.Get();
     struct stat stubInfo {};
     fstat(stub, &stubInfo);
     const uint64_t shift = static_cast<uint64_t>(stubInfo.st_size) + base;
@@ -199,8 +196,6 @@ SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zip
     std::vector<unsigned char> tail;
     if (!ReadAt(zip, cdStart, static_cast<size_t>(zipSize - cdStart), tail) ||
         !ShiftCentralDirectory(tail, cdSize, entries, shift)) {
-        close(zip);
-        close(stub);
         return SfxResult::TooLarge;
     }
     const size_t endInTail = static_cast<size_t>(endPos - cdStart);
@@ -211,25 +206,19 @@ SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zip
     }
     if (Get(tail, endInTail + 16, 4) != 0xffffffff) {
         if (cdOffset + shift >= 0xffffffff) {
-            close(zip);
-            close(stub);
             return SfxResult::TooLarge;
         }
         Put(tail, endInTail + 16, 4, cdOffset + shift);
     }
 
-    Output out{open(outPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700)};
-    if (out.fd < 0) {
+    Output out{tools::UniqueFd(open(outPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700))};
+    if (!out.fd.Valid()) {
         const bool full = errno == ENOSPC || errno == EDQUOT;
-        close(zip);
-        close(stub);
         return full ? SfxResult::DiskFull : SfxResult::WriteFailed;
     }
     const bool good = out.Copy(stub, 0, static_cast<uint64_t>(stubInfo.st_size)) &&
                       out.Copy(zip, 0, cdStart) && out.Write(tail.data(), tail.size());
-    const bool closed = close(out.fd) == 0;
-    close(zip);
-    close(stub);
+    const bool closed = out.fd.Close() == 0;
     if (!good || !closed) {
         unlink(outPath.c_str());
         return out.full || errno == ENOSPC ? SfxResult::DiskFull : SfxResult::WriteFailed;

@@ -1,7 +1,9 @@
 // zip2exe: makes a self-extracting program NAME.exe from a zipfile NAME.zip.
 #include "Console.h"
+#include "Handles.h"
 #include "SfxWriter.h"
 #include "ToolArgs.h"
+#include "Zip2exeExit.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,7 +15,7 @@
 
 namespace {
 
-enum Exit { kOk = 0, kCantOpen = 7, kDiskFull = 9, kDeclined = 13 };
+using namespace zip2exe_exit;
 
 constexpr const char* kStubName = "sfxstub";
 
@@ -28,11 +30,8 @@ std::string OwnDirectory() {
 
 bool IsZipfile(const std::string& path) {
     int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (!archive)
-        return false;
-    zip_discard(archive);
-    return true;
+    const tools::ZipPtr archive(zip_open(path.c_str(), ZIP_RDONLY, &error));
+    return archive != nullptr;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // masked, output as a terminal shows it, typed lines to the tool, Stop, and the
 // window going when the tool ends.
 
-#include "ToolFixture.h"
+#include "tests/runner/ToolFixture.h"
 #include "platform/gui/ConsoleToolRunner.h"
 #include "platform/gui/ConsoleWindow.h"
 

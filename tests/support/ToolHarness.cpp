@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -31,6 +34,7 @@ RunResult Run(const QString& program, const QStringList& args, const QString& wo
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("MORDANE_CODE_WORD");
+    env.remove("PW");
     env.insert(extra);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workDir);
@@ -94,6 +98,65 @@ bool UnzipTestPasses(const QString& zipPath, const QString& codeWord) {
     if (!codeWord.isEmpty())
         args << "-P" << codeWord;
     return Run(Client("unzip"), args << zipPath, QDir::tempPath()).exitCode == 0;
+}
+
+QString ZipComment(const QString& zipPath) {
+    // zipinfo -z prints the comment between its "Archive:" line and the summary.
+    const QStringList lines =
+        QString::fromUtf8(Run(Client("zipinfo"), {"-z", zipPath}, QDir::tempPath()).out).split('\n');
+    QStringList comment;
+    for (qsizetype i = 1; i < lines.size() && !lines[i].startsWith("Zip file size:"); ++i)
+        comment << lines[i];
+    return comment.join('\n');
+}
+
+ZipReport ReadZip(const QString& zipPath) {
+    // One JSON object, so that no comment or member name can pass for another field.
+    const RunResult run = Python("import json, sys, zipfile\n"
+                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                 "enc = any(i.flag_bits & 1 for i in z.infolist())\n"
+                                 "ok = enc or z.testzip() is None\n"
+                                 "print(json.dumps({'intact': ok, 'encrypted': enc,\n"
+                                 "    'comment': z.comment.decode('utf-8', 'replace'),\n"
+                                 "    'names': sorted(z.namelist())}))\n",
+                                 {zipPath});
+    ZipReport report;
+    if (run.exitCode != 0)
+        return report;
+    const QJsonObject json = QJsonDocument::fromJson(run.out).object();
+    report.intact = json.value("intact").toBool();
+    report.encrypted = json.value("encrypted").toBool();
+    report.comment = json.value("comment").toString();
+    for (const QJsonValue& name : json.value("names").toArray())
+        report.names << name.toString();
+    return report;
+}
+
+QStringList ReadWithPython(const QString& zipPath, const QString& codeWord) {
+    const RunResult run = Python("import os, sys, zipfile\n"
+                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                 "code = os.environ.get('PW')\n"
+                                 "if code is not None: z.setpassword(code.encode())\n"
+                                 "for i in z.infolist(): z.read(i)\n"
+                                 "print('\\n'.join(sorted(z.namelist())))\n",
+                                 {zipPath}, codeWord);
+    return run.exitCode == 0 ? QString::fromUtf8(run.out).split('\n', Qt::SkipEmptyParts) : QStringList();
+}
+
+QString CopyTools(const QString& programDir, const QString& standIn) {
+    const QString binDir = qEnvironmentVariable("MORDANE_BIN_DIR");
+    if (standIn.isEmpty() && binDir.isEmpty())
+        return QStringLiteral("MORDANE_BIN_DIR is not set");
+    for (const char* name : {"pkzip", "pkunzip", "zip2exe"}) {
+        const QString from = standIn.isEmpty() ? binDir + "/" + name : standIn;
+        const QString to = programDir + "/" + name;
+        if (!QFile::copy(from, to))
+            return "cannot copy " + from;
+        QFile::setPermissions(to, QFile::permissions(from));
+    }
+    if (standIn.isEmpty() && !QFile::copy(binDir + "/sfxstub", programDir + "/sfxstub"))
+        return "cannot copy " + binDir + "/sfxstub";
+    return QString();
 }
 
 } // namespace harness

@@ -1,0 +1,466 @@
+#include "modules/ZipDirectory.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+constexpr char kLocalSig[4] = {'P', 'K', 3, 4};
+constexpr char kCentralSig[4] = {'P', 'K', 1, 2};
+constexpr char kEndSig[4] = {'P', 'K', 5, 6};
+constexpr char kZip64EndSig[4] = {'P', 'K', 6, 6};
+constexpr char kZip64LocatorSig[4] = {'P', 'K', 6, 7};
+constexpr char kDescriptorSig[4] = {'P', 'K', 7, 8};
+
+constexpr quint32 kNoSize = 0xFFFFFFFFu; // the real value sits in a zip64 extra field
+constexpr quint16 kFlagDescriptor = 1u << 3;
+constexpr quint16 kFlagUtf8 = 1u << 11;
+constexpr qint64 kChunk = 32 * 1024;
+
+quint64 QwordFromBytes(const uchar* field) {
+    return quint64(DwordFromBytes(field)) | (quint64(DwordFromBytes(field + 4)) << 32);
+}
+
+// The archive's bytes, from memory or from a file through one buffer, so that a
+// field costs no system call. fetch() answers null when fewer than len bytes
+// are left at pos; a pointer stays valid until the next fetch.
+class ByteSource {
+public:
+    explicit ByteSource(QByteArrayView bytes)
+        : mem_(reinterpret_cast<const uchar*>(bytes.data())), total_(bytes.size()) {}
+    explicit ByteSource(QFile* file) : file_(file), total_(file->size()) {}
+
+    qint64 size() const { return total_; }
+
+    const uchar* fetch(qint64 pos, qint64 len) {
+        if (pos < 0 || len < 0 || pos > total_ || len > total_ - pos)
+            return nullptr;
+        if (mem_ || len == 0)
+            return mem_ ? mem_ + pos : reinterpret_cast<const uchar*>("");
+        if (pos < bufPos_ || pos + len > bufPos_ + buffer_.size()) {
+            const qint64 want = std::min(std::max(len, kChunk), total_ - pos);
+            buffer_.resize(want);
+            if (!file_->seek(pos)) {
+                buffer_.clear();
+                return nullptr;
+            }
+            const qint64 got = file_->read(buffer_.data(), want);
+            buffer_.resize(std::max<qint64>(got, 0));
+            bufPos_ = pos;
+            if (got < len) // the file shrank while we read it
+                return nullptr;
+        }
+        return reinterpret_cast<const uchar*>(buffer_.constData()) + (pos - bufPos_);
+    }
+
+    bool signatureAt(qint64 pos, const char* sig) {
+        const uchar* b = fetch(pos, 4);
+        return b && std::memcmp(b, sig, 4) == 0;
+    }
+
+private:
+    const uchar* mem_ = nullptr;
+    QFile* file_ = nullptr;
+    qint64 total_ = 0;
+    QByteArray buffer_;
+    qint64 bufPos_ = 0;
+};
+
+// p moved on by amount, or just past the end when that runs beyond it; the next
+// signature read there fails and ends the walk.
+qint64 Advance(qint64 p, quint64 amount, qint64 total) {
+    if (p > total || amount > quint64(total - p))
+        return total + 1;
+    return p + qint64(amount);
+}
+
+// The zip64 extended-information field (header 0001) of an extra field. Its
+// values stand in for the fields that hold FFFFFFFF, in the fixed order given.
+// Answers the values found, in that order.
+QList<quint64> Zip64Values(const uchar* extra, qint64 length) {
+    QList<quint64> values;
+    qint64 at = 0;
+    while (at + 4 <= length) {
+        const quint16 id = WordFromBytes(extra + at);
+        const quint16 size = WordFromBytes(extra + at + 2);
+        if (at + 4 + size > length)
+            break;
+        if (id == 0x0001) {
+            for (qint64 v = 0; v + 8 <= size; v += 8)
+                values.append(QwordFromBytes(extra + at + 4 + v));
+            break;
+        }
+        at += 4 + size;
+    }
+    return values;
+}
+
+// What the central directory says of a member: its sizes, found by the offset of
+// its local header. Only looked up for members whose local header defers the
+// sizes to a data descriptor.
+class CentralIndex {
+public:
+    struct Entry {
+        quint64 compressed = 0;
+        quint64 uncompressed = 0;
+        bool zip64 = false;
+    };
+
+    std::optional<Entry> find(ByteSource& src, qint64 localOffset) {
+        if (!built_) {
+            built_ = true;
+            build(src);
+        }
+        const auto it = entries_.constFind(localOffset);
+        if (it == entries_.constEnd())
+            return std::nullopt;
+        return *it;
+    }
+
+private:
+    // The end record, searched from the file's end back over the longest
+    // comment there can be: the last one whose comment ends the file exactly,
+    // or else the last one whose comment fits.
+    static std::optional<qint64> FindEnd(ByteSource& src) {
+        const qint64 total = src.size();
+        if (total < 22)
+            return std::nullopt;
+        const qint64 from = std::max<qint64>(0, total - 22 - 0xFFFF);
+        const uchar* tail = src.fetch(from, total - from);
+        if (!tail)
+            return std::nullopt;
+        std::optional<qint64> fitting;
+        for (qint64 at = total - 22; at >= from; --at) {
+            const uchar* r = tail + (at - from);
+            if (std::memcmp(r, kEndSig, 4) != 0)
+                continue;
+            const qint64 end = at + 22 + WordFromBytes(r + 20);
+            if (end == total)
+                return at;
+            if (end < total && !fitting)
+                fitting = at;
+        }
+        return fitting;
+    }
+
+    void build(ByteSource& src) {
+        const std::optional<qint64> end = FindEnd(src);
+        if (!end)
+            return;
+        const uchar* e = src.fetch(*end, 22);
+        quint64 cdSize = DwordFromBytes(e + 12);
+        quint64 cdOffset = DwordFromBytes(e + 16);
+        if (*end >= 20 && src.signatureAt(*end - 20, kZip64LocatorSig)) {
+            const uchar* loc = src.fetch(*end - 20, 20);
+            const quint64 z64 = QwordFromBytes(loc + 8);
+            if (z64 < quint64(src.size()) && src.signatureAt(qint64(z64), kZip64EndSig)) {
+                if (const uchar* z = src.fetch(qint64(z64), 56)) {
+                    cdSize = QwordFromBytes(z + 40);
+                    cdOffset = QwordFromBytes(z + 48);
+                }
+            }
+        }
+        qint64 p = Advance(0, cdOffset, src.size());
+        if (!src.signatureAt(p, kCentralSig) && cdSize <= quint64(*end))
+            p = *end - qint64(cdSize); // data before the archive shifted every offset
+        while (src.signatureAt(p, kCentralSig)) {
+            const uchar* h = src.fetch(p + 4, 42);
+            if (!h)
+                break;
+            const quint32 compressed = DwordFromBytes(h + 16);
+            const quint32 uncompressed = DwordFromBytes(h + 20);
+            const quint16 n = WordFromBytes(h + 24);
+            const quint16 m = WordFromBytes(h + 26);
+            const quint16 k = WordFromBytes(h + 28);
+            const quint32 offset = DwordFromBytes(h + 38);
+            Entry entry{compressed, uncompressed, false};
+            quint64 local = offset;
+            if (compressed == kNoSize || uncompressed == kNoSize || offset == kNoSize) {
+                const uchar* extra = src.fetch(p + 46 + n, m);
+                const QList<quint64> values = extra ? Zip64Values(extra, m) : QList<quint64>();
+                qsizetype next = 0;
+                auto take = [&](quint64& field) {
+                    if (next < values.size()) {
+                        field = values[next++];
+                        entry.zip64 = true;
+                    }
+                };
+                if (uncompressed == kNoSize)
+                    take(entry.uncompressed);
+                if (compressed == kNoSize)
+                    take(entry.compressed);
+                if (offset == kNoSize)
+                    take(local);
+            }
+            if (local < quint64(src.size()))
+                entries_.insert(qint64(local), entry);
+            p = Advance(p, 46ull + n + m + k, src.size());
+        }
+    }
+
+    bool built_ = false;
+    QHash<qint64, Entry> entries_;
+};
+
+// After a member's data: the data descriptor (crc-32 and the two sizes, four or
+// eight bytes each), with or without its signature. Its length is confirmed by
+// the record that follows it.
+qint64 SkipDescriptor(ByteSource& src, qint64 p, bool zip64) {
+    if (p > src.size())
+        return p;
+    const qint64 base = p + (src.signatureAt(p, kDescriptorSig) ? 4 : 0);
+    const qint64 first = zip64 ? 20 : 12;
+    const qint64 second = zip64 ? 12 : 20;
+    for (qint64 length : {first, second}) {
+        if (src.signatureAt(base + length, kLocalSig) || src.signatureAt(base + length, kCentralSig))
+            return base + length;
+    }
+    return base + first;
+}
+
+const char16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+bool IsAscii(QByteArrayView bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(QByteArrayView bytes) {
+    const auto* s = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = s[i];
+        int follow;
+        uchar lo = 0x80, hi = 0xBF;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            follow = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            follow = 2;
+            if (c == 0xE0)
+                lo = 0xA0;
+            if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            follow = 3;
+            if (c == 0xF0)
+                lo = 0x90;
+            if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + follow >= n)
+            return false;
+        if (s[i + 1] < lo || s[i + 1] > hi)
+            return false;
+        for (int k = 2; k <= follow; ++k) {
+            if (s[i + k] < 0x80 || s[i + k] > 0xBF)
+                return false;
+        }
+        i += follow + 1;
+    }
+    return true;
+}
+
+void LowerAsciiLetters(QByteArray& bytes) {
+    for (char& c : bytes) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+}
+
+void AppendTwoDigits(QString& out, unsigned value) {
+    out.append(QChar(u'0' + value / 10 % 10));
+    out.append(QChar(u'0' + value % 10));
+}
+
+ZipListing Walk(ByteSource& src) {
+    ZipListing out;
+    CentralIndex central;
+    const qint64 total = src.size();
+    qint64 p = 0;
+    if (!src.signatureAt(p, kLocalSig))
+        return out; // no archive that starts with a local header: nothing, not even its comment
+    while (src.signatureAt(p, kLocalSig)) {
+        const qint64 entry = p;
+        const uchar* h = src.fetch(p + 4, 26);
+        if (!h)
+            break;
+        const quint16 flags = WordFromBytes(h + 2);
+        const quint16 time = WordFromBytes(h + 6);
+        const quint16 date = WordFromBytes(h + 8);
+        const quint32 compressed32 = DwordFromBytes(h + 14);
+        const quint32 uncompressed32 = DwordFromBytes(h + 18);
+        const quint16 n = WordFromBytes(h + 22);
+        const quint16 m = WordFromBytes(h + 24);
+        p += 30;
+        const uchar* name = src.fetch(p, n);
+        if (!name)
+            break;
+        QByteArray stored(reinterpret_cast<const char*>(name), n);
+        p += n;
+        const uchar* extra = src.fetch(p, m);
+        if (!extra)
+            break;
+        quint64 compressed = compressed32;
+        quint64 uncompressed = uncompressed32;
+        bool zip64 = false;
+        if (compressed32 == kNoSize || uncompressed32 == kNoSize) {
+            const QList<quint64> values = Zip64Values(extra, m);
+            // A local header's zip64 field holds both sizes; a short one holds
+            // only those that are FFFFFFFF.
+            if (values.size() >= 2) {
+                uncompressed = uncompressed32 == kNoSize ? values[0] : uncompressed;
+                compressed = compressed32 == kNoSize ? values[1] : compressed;
+                zip64 = true;
+            } else if (values.size() == 1) {
+                (uncompressed32 == kNoSize ? uncompressed : compressed) = values[0];
+                zip64 = true;
+            }
+        }
+        p += m;
+        const bool deferred = flags & kFlagDescriptor;
+        if (deferred) {
+            if (const auto e = central.find(src, entry)) {
+                compressed = e->compressed;
+                uncompressed = e->uncompressed;
+                zip64 = zip64 || e->zip64;
+            }
+        }
+        p = Advance(p, compressed, total);
+        if (deferred)
+            p = SkipDescriptor(src, p, zip64);
+
+        LowerAsciiLetters(stored);
+        const QString full = DecodeZipText(stored, flags & kFlagUtf8);
+        out.lines.append(ListingLine(full, uncompressed, date, time));
+        out.names.append(full);
+        out.storedNames.append(stored);
+    }
+    while (src.signatureAt(p, kCentralSig)) {
+        const uchar* h = src.fetch(p + 4, 42);
+        if (!h)
+            break;
+        const quint64 lengths =
+            quint64(WordFromBytes(h + 24)) + WordFromBytes(h + 26) + WordFromBytes(h + 28);
+        p = Advance(p, 46 + lengths, total);
+    }
+    if (src.signatureAt(p, kZip64EndSig)) {
+        if (const uchar* size = src.fetch(p + 4, 8))
+            p = Advance(p + 12, QwordFromBytes(size), total);
+    }
+    if (src.signatureAt(p, kZip64LocatorSig))
+        p = Advance(p, 20, total);
+    if (src.signatureAt(p, kEndSig)) {
+        if (const uchar* e = src.fetch(p + 4, 18)) {
+            const quint16 k = WordFromBytes(e + 16);
+            if (const uchar* comment = src.fetch(p + 22, k)) {
+                out.commentFound = true;
+                out.commentBytes = QByteArray(reinterpret_cast<const char*>(comment), k);
+                out.comment = DecodeZipText(out.commentBytes, false);
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ZipListing WalkZipBytes(QByteArrayView bytes) {
+    ByteSource src(bytes);
+    return Walk(src);
+}
+
+ZipListing WalkZipDirectory(const QString& path) {
+    // Only an ordinary file: opening a FIFO would wait for a writer.
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    ByteSource src(&file);
+    return Walk(src);
+}
+
+quint16 WordFromBytes(const uchar* field) {
+    return quint16(field[0] | (field[1] << 8));
+}
+
+quint32 DwordFromBytes(const uchar* field) {
+    return quint32(field[0]) | (quint32(field[1]) << 8) | (quint32(field[2]) << 16) |
+           (quint32(field[3]) << 24);
+}
+
+QString FormatDosDate(quint16 dosDate) {
+    QString out;
+    out.reserve(10);
+    AppendTwoDigits(out, (dosDate >> 5) & 15);
+    out.append(u'/');
+    AppendTwoDigits(out, dosDate & 31);
+    out.append(u'/');
+    out.append(QString::number((dosDate >> 9) + 1980));
+    return out;
+}
+
+QString FormatDosTime(quint16 dosTime) {
+    QString out;
+    out.reserve(8);
+    AppendTwoDigits(out, dosTime >> 11);
+    out.append(u':');
+    AppendTwoDigits(out, (dosTime >> 5) & 63);
+    out.append(u':');
+    AppendTwoDigits(out, (dosTime & 31) * 2);
+    return out;
+}
+
+QString DisplayName(const QString& fullName) {
+    const qsizetype slash = fullName.lastIndexOf(u'/');
+    if (slash < 0)
+        return fullName;
+    return u'/' + fullName.mid(slash + 1);
+}
+
+QString ListingLine(const QString& fullName, quint64 size, quint16 dosDate, quint16 dosTime) {
+    QString line = DisplayName(fullName);
+    line.reserve(line.size() + 44);
+    line.append(u'\t');
+    line.append(u' ');
+    line.append(QString::number(size));
+    line.append(u'\t');
+    line.append(FormatDosDate(dosDate));
+    line.append(QLatin1String("   "));
+    line.append(FormatDosTime(dosTime));
+    return line;
+}
+
+QString DecodeZipText(QByteArrayView stored, bool utf8Flag) {
+    if (IsAscii(stored))
+        return QString::fromLatin1(stored);
+    if (utf8Flag || IsValidUtf8(stored))
+        return QString::fromUtf8(stored);
+    QString text;
+    text.reserve(stored.size());
+    for (char c : stored) {
+        const uchar b = uchar(c);
+        text.append(b < 0x80 ? QChar(b) : QChar(kCp437High[b - 0x80]));
+    }
+    return text;
+}

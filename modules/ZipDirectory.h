@@ -1,0 +1,65 @@
+#pragma once
+
+// The ZIP directory reader: lists an archive's members and fetches its comment
+// by walking the file itself, front to back, in the order PKZIP writes it (all
+// local entries, then the central directory, then the end record). No tool is
+// run and nothing is shown; the main window puts the result into LstView,
+// LstAlt, TxtShowCom and TxtComment (MainFrm::ReadZipDirectory).
+//
+// What a walk returns (ZipListing):
+// - lines: one listing line per local entry, for LstView: display name, TAB,
+//   blank and size, TAB, MM/DD/YYYY, three blanks, HH:MM:SS;
+// - names: at the same index, the full stored name lower-cased (A..Z only), for
+//   LstAlt; storedNames: the same name as the bytes stored in the archive
+//   (lower-cased alike), which is what pkunzip matches a list line against;
+// - commentFound/comment: set only when the walk reached the end record; an
+//   archive without a comment gives commentFound true and an empty comment.
+//   commentBytes: the comment as stored, for writing it back unchanged.
+// A file that does not begin with a local header (a self-extractor, any other
+// file, a missing one) gives an empty listing. A truncated or damaged archive
+// ends the walk where the damage is, keeping the lines made before it.
+//
+// Every read is bounded by the input's real size, and every step moves the read
+// position forward by at least one record, so any input is walked in time
+// proportional to its size, without a crash or a loop.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct ZipListing {
+    QStringList lines;
+    QStringList names;
+    QList<QByteArray> storedNames;
+    bool commentFound = false;
+    QString comment;
+    QByteArray commentBytes;
+};
+
+// The walk over the archive at path (read through a buffer), or over bytes
+// already in memory (as the fuzz target and the tests give them).
+ZipListing WalkZipDirectory(const QString& path);
+ZipListing WalkZipBytes(QByteArrayView bytes);
+
+// Little-endian fields: second byte * 256 + first byte, and the four-byte
+// value, unsigned (never signed 32-bit).
+quint16 WordFromBytes(const uchar* field);
+quint32 DwordFromBytes(const uchar* field);
+
+// MS-DOS date and time words as MM/DD/YYYY and HH:MM:SS, not range-checked
+// (a zero date gives 00/00/1980, seconds run to 62).
+QString FormatDosDate(quint16 dosDate);
+QString FormatDosTime(quint16 dosTime);
+
+// The full name as the contents view shows it: the part after the last "/",
+// with a "/" in front when there was a directory part ("docs/" gives "/").
+QString DisplayName(const QString& fullName);
+
+// One line of the contents view.
+QString ListingLine(const QString& fullName, quint64 size, quint16 dosDate, quint16 dosTime);
+
+// A stored name or comment as text: UTF-8 when the UTF-8 flag (general-purpose
+// bit 11) is set or the bytes are valid UTF-8, code page 437 otherwise.
+QString DecodeZipText(QByteArrayView stored, bool utf8Flag);

@@ -1,0 +1,10 @@
+#pragma once
+
+// Whether a directory can be entered and read.
+
+#include <QString>
+
+enum class PathError { None, DeviceUnavailable, Other };
+// Gone, unmounted or unreadable is DeviceUnavailable for a volume root, Other
+// for any other directory.
+PathError CheckDirectory(const QString& path);

@@ -1,0 +1,9 @@
+#pragma once
+
+// DOS wildcard matching of file names.
+
+#include <QString>
+
+// DOS wildcard match of one name, without regard to case. "*.*" matches every
+// name, with or without a dot.
+bool DosWildcardMatch(const QString& pattern, const QString& name);

@@ -1,0 +1,56 @@
+// The self-extractor writer on any zipfile content: finding the end records and moving the
+// offsets of the central directory must stay inside the file, and a program it writes is exactly
+// the stub followed by the zipfile's bytes.
+#include "FuzzCheck.h"
+#include "SfxWriter.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Paths {
+    std::string dir, stub, zip, out;
+};
+
+const std::string kStub(4099, 'S'); // an odd length, so no offset stays aligned by chance
+
+void RemoveDir(const std::string& dir) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+const Paths& WorkPaths() {
+    static const Paths paths = [] {
+        char name[] = "/tmp/fuzz_sfxwriter.XXXXXX";
+        if (!mkdtemp(name))
+            std::abort();
+        Paths p{name, std::string(name) + "/stub", std::string(name) + "/in.zip",
+                std::string(name) + "/out.exe"};
+        std::ofstream(p.stub, std::ios::binary) << kStub;
+        return p;
+    }();
+    static const bool cleanup = [] { return std::atexit([] { RemoveDir(WorkPaths().dir); }) == 0; }();
+    (void)cleanup;
+    return paths;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const Paths& paths = WorkPaths();
+    {
+        std::ofstream zip(paths.zip, std::ios::binary | std::ios::trunc);
+        zip.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    std::filesystem::remove(paths.out);
+    const SfxResult result = WriteSelfExtractor(paths.stub, paths.zip, paths.out);
+    if (result == SfxResult::Ok)
+        FUZZ_CHECK(std::filesystem::file_size(paths.out) == kStub.size() + size);
+    else
+        FUZZ_CHECK(!std::filesystem::exists(paths.out));
+    return 0;
+}

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Writes the seed corpora under corpus/: hand-made inputs for the argument, name and settings
+# readers, and small zipfiles written by the project's pkzip and zip2exe, Info-ZIP zip and
+# Python's zipfile for the self-extractor writer. Usage: make-corpus.sh BUILD_BIN_DIR
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+bin="$(realpath "${1:?usage: make-corpus.sh build/bin}")"
+corpus="$here/corpus"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Words separated by NUL; the first byte picks the switch list (0 pkzip, 1 pkunzip, 2 zip2exe).
+args() { # name tool words...
+  local name=$1 tool=$2
+  shift 2
+  { printf "\\x0$tool"; printf '%s\0' "$@" | head -c -1; } >"$corpus/fuzz_toolargs/$name"
+}
+mkdir -p "$corpus/fuzz_toolargs"
+args pkzip-add 0 -ex -r -p /arc/BACKUP.ZIP @temp.lst
+args pkzip-group 0 -\&-rp -s /arc/B /data/\*.\*
+args pkzip-codeword 0 -sSecret -m -z BACKUP.ZIP
+args pkzip-bad 0 -q -r- -- - BACKUP
+args pkunzip-extract 1 -d -o BACKUP.ZIP /out/ @temp.lst
+args pkunzip-code 1 -s BACKUP.ZIP "a b/c.txt"
+args zip2exe-out 2 /arc/BACKUP.ZIP ""
+
+mkdir -p "$corpus/fuzz_membername"
+i=0
+for name in 'a/b.txt' 'dir/' '' '..\x' 'a\..\..\x' '/etc/passwd' 'C:\boot.ini' 'c:x' './a/./b//c' \
+  'a/..' '...' '\\server\share\f' $'*.TXT\0a.txt' $'*.*\0README' $'A?C\0abc' $'sub\\*.c\0sub/x.c' \
+  $'*a*a*a*a*b\0aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'; do
+  printf '%s' "$name" >"$corpus/fuzz_membername/name$((i++))"
+done
+
+mkdir -p "$corpus/fuzz_settings"
+printf '%s\r\n' /opt/pkzip '12/21/96  /arc/BACKUP.ZIP' '' '' '' '' /home/u/Quick >"$corpus/fuzz_settings/plain"
+printf '%s\n' '"/opt/pk,zip"' '12/21/96  /a.zip,12/22/96  /b.zip' , '' '' '  /q' >"$corpus/fuzz_settings/quoted-lf"
+printf '%s\r\n' /opt/pkzip '' '' >"$corpus/fuzz_settings/short"
+printf '/opt\r\n\0\r\n\r\n\r\n\r\n\r\n\r\n' >"$corpus/fuzz_settings/nul"
+printf '\xef\xbb\xbf/\xc3\xa9t\xc3\xa9\r\n\r\n\r\n\r\n\r\n\r\n\xff\r\n' >"$corpus/fuzz_settings/utf8-bad"
+
+mkdir -p "$corpus/fuzz_sfxwriter"
+cd "$work"
+printf 'hello\n' >a.txt
+mkdir sub && printf 'second file\n' >sub/b.txt
+sfx="$corpus/fuzz_sfxwriter"
+"$bin/pkzip" -rp one.zip a.txt sub >/dev/null && cp one.zip "$sfx/pkzip.zip"
+printf 'the comment' | "$bin/pkzip" one.zip -z >/dev/null && cp one.zip "$sfx/pkzip-comment.zip"
+# zip2exe with a 64-byte stand-in for its extractor keeps the seed small.
+mkdir tool && cp "$bin/zip2exe" tool/ && head -c 64 /dev/zero >tool/sfxstub
+tool/zip2exe one.zip . >/dev/null && cp one.exe "$sfx/sfx.exe"
+zip -q -X -fz z64.zip a.txt && cp z64.zip "$sfx/infozip-zip64.zip"
+zip -q -X -e -P pw enc.zip a.txt sub/b.txt && cp enc.zip "$sfx/infozip-encrypted.zip"
+python3 - "$sfx" <<'PY'
+import io, sys, zipfile
+out = sys.argv[1]
+class Stream(io.RawIOBase):  # unseekable: sizes go to data descriptors (bit 3)
+    def __init__(self): self.b = bytearray()
+    def writable(self): return True
+    def write(self, d): self.b += d; return len(d)
+s = Stream()
+with zipfile.ZipFile(s, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("streamed.txt", "data " * 20)
+open(out + "/python-stream.zip", "wb").write(bytes(s.b))
+with zipfile.ZipFile(out + "/python-empty.zip", "w") as z:
+    z.comment = b"no members"
+# One stored member whose local-header offset sits in the zip64 extra field (0xFFFFFFFF in the
+# central directory), with a zip64 end record and locator, as writers of huge archives leave it.
+import struct, zlib
+name, data = b"big.txt", b"zip64 offset\n"
+crc = zlib.crc32(data)
+local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 45, 0, 0, 0, 0, crc, len(data), len(data), len(name), 0) + name + data
+extra = struct.pack("<HHQ", 1, 8, 0)
+central = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 45, 45, 0, 0, 0, 0, crc, len(data), len(data),
+                      len(name), len(extra), 0, 0, 0, 0, 0xFFFFFFFF) + name + extra
+cd_at = len(local)
+z64_at = cd_at + len(central)
+z64 = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, 1, 1, len(central), cd_at)
+locator = struct.pack("<IIQI", 0x07064B50, 0, z64_at, 1)
+end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0)
+open(out + "/zip64-offset.zip", "wb").write(local + central + z64 + locator + end)
+b = open(out + "/pkzip.zip", "rb").read()
+open(out + "/truncated.zip", "wb").write(b[:-10])
+PY
+echo "corpora written under $corpus"

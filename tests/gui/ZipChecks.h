@@ -1,0 +1,83 @@
+#pragma once
+
+// Reading archives back with independent tools: Info-ZIP's unzip and zipinfo,
+// and Python's zipfile, which reports what an archive holds byte for byte.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace zipchecks {
+
+struct Finished {
+    int code = -1;
+    QByteArray out;
+};
+
+// input: what the program reads on its standard input (then end of input).
+inline Finished Run(const QString& program, const QStringList& args, const QByteArray& input = {},
+                    const QString& workDir = {}) {
+    QProcess p;
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    if (!p.waitForStarted(30000))
+        return {};
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {p.exitCode(), p.readAllStandardOutput()};
+}
+
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+inline QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Python's zipfile: every member read (so its CRC is checked), one line for each
+// with name, size, CRC and time, sorted; empty when the archive can't be read.
+inline QStringList MemberRecords(const QString& zip) {
+    const Finished r = Run("python3", {"-c",
+                                       "import sys, zipfile\n"
+                                       "z = zipfile.ZipFile(sys.argv[1])\n"
+                                       "rows = []\n"
+                                       "for i in z.infolist():\n"
+                                       "    z.read(i) if not i.flag_bits & 1 else None\n"
+                                       "    rows.append('%s %d %08x %s' % (i.filename, i.file_size, i.CRC,\n"
+                                       "                                 i.date_time))\n"
+                                       "print('\\n'.join(sorted(rows)))\n",
+                                       zip});
+    return r.code == 0 ? QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts) : QStringList();
+}
+
+// The archive comment's bytes as Python's zipfile reads them from the end record.
+inline QByteArray CommentBytes(const QString& zip) {
+    const Finished r = Run("python3", {"-c",
+                                       "import sys, zipfile\n"
+                                       "sys.stdout.write(zipfile.ZipFile(sys.argv[1]).comment.hex())\n",
+                                       zip});
+    return r.code == 0 ? QByteArray::fromHex(r.out) : QByteArray("(unreadable)");
+}
+
+// zipinfo -z prints the comment between its "Archive:" line and the summary.
+inline QByteArray ZipinfoComment(const QString& zip) {
+    const QList<QByteArray> lines = Run("zipinfo", {"-z", zip}).out.split('\n');
+    QList<QByteArray> comment;
+    for (qsizetype i = 1; i < lines.size() && !lines[i].startsWith("Zip file size:"); ++i)
+        comment << lines[i];
+    return comment.join('\n');
+}
+
+} // namespace zipchecks

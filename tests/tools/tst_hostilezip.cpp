@@ -1,0 +1,128 @@
+// pkunzip and the self-extractor on zipfiles built to hurt: zip bombs of each kind and lying sizes.
+// Each run has its file size limited to half a megabyte, so a tool that writes a bomb out dies of it.
+#include "RawZip.h"
+#include "ToolHarness.h"
+#include "TreeFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace harness;
+
+namespace {
+
+QStringList FilesBelow(const QString& dir) {
+    QStringList found;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(dir).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+// `program` with its arguments, no file of it larger than 512 KiB (dash counts 512-byte blocks).
+RunResult RunLimited(const QString& program, const QStringList& args, const QString& workDir) {
+    return Run("/bin/sh", QStringList{"-c", "ulimit -f 1024; exec \"$0\" \"$@\"", program} + args, workDir);
+}
+
+// Runs pkunzip on the zipfile, or the self-extractor zip2exe makes of it, extracting into `out`.
+RunResult Extract(const TreeFixture& tree, const QString& zip, const QString& runner, const QString& out) {
+    if (runner == "pkunzip")
+        return RunLimited(Tool("pkunzip"), {zip, "-d", "-o", out + "/"}, tree.Root());
+    const RunResult made = Run(Tool("zip2exe"), {zip, tree.Path("arc")}, tree.Root());
+    if (made.exitCode != 0)
+        qWarning("zip2exe failed: %s", made.err.constData());
+    const QString exe = QFileInfo(zip).path() + "/" + QFileInfo(zip).completeBaseName() + ".exe";
+    return RunLimited(exe, {"-d", out, "-o"}, tree.Root());
+}
+
+} // namespace
+
+class TestHostileZip : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void bombsRefused_data();
+    void bombsRefused();
+    void streamedArchivesPass_data();
+    void streamedArchivesPass();
+};
+
+void TestHostileZip::initTestCase() {
+    for (const char* client : {"unzip", "python3"})
+        QVERIFY2(!Client(client).isEmpty(), client);
+    for (const char* tool : {"pkunzip", "zip2exe", "sfxstub"})
+        QVERIFY2(QFileInfo(Tool(tool)).isExecutable(), tool);
+}
+
+void TestHostileZip::bombsRefused_data() {
+    QTest::addColumn<QString>("runner");
+    QTest::addColumn<QString>("script"); // builds the zipfile sys.argv[1]
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+    const QString sharedStream = "z=Zip()\n"
+                                 "e=z.add(b'bomb0', deflate(b'\\0'*(4<<20)))\n"
+                                 "for i in range(1, 100): z.central(e, name=b'bomb%d' % i)\n"
+                                 "z.save(sys.argv[1])\n";
+    // the first member, stored, holds the whole record of the second as its data
+    const QString coveringData = "inner=Zip()\n"
+                                 "b=inner.add(b'inner', deflate(b'\\0'*(4<<20)))\n"
+                                 "z=Zip()\n"
+                                 "z.add(b'outer', bytes(inner.body), method=0)\n"
+                                 "b['off']=len(z.body)-len(inner.body)\n"
+                                 "z.central(b)\n"
+                                 "z.save(sys.argv[1])\n";
+    for (const QString& runner : {QString("pkunzip"), QString("self-extractor")}) {
+        QTest::addRow("%s: entries share one stream", qPrintable(runner))
+            << runner << sharedStream << 3 << QByteArray("overlap");
+        QTest::addRow("%s: data covers the next header", qPrintable(runner))
+            << runner << coveringData << 3 << QByteArray("overlap");
+    }
+}
+
+void TestHostileZip::bombsRefused() {
+    QFETCH(QString, runner);
+    QFETCH(QString, script);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/bomb.zip");
+    QCOMPARE(RawZip(script, zip).exitCode, 0);
+    QVERIFY(QFileInfo(zip).size() < 64 * 1024);
+    const RunResult run = Extract(tree, zip, runner, tree.Path("out"));
+    QVERIFY2(run.finished, run.err.constData()); // not killed for writing too much
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QCOMPARE(FilesBelow(tree.Path("out")), QStringList());
+}
+
+// Writers that cannot seek put a data descriptor after each member: it belongs to the member.
+void TestHostileZip::streamedArchivesPass_data() {
+    QTest::addColumn<QString>("command"); // writes arc/s.zip from the fixture's data
+    QTest::newRow("Info-ZIP zip from a pipe") << "zip -q - data/a.txt data/sub/b.txt | cat >arc/s.zip";
+    QTest::newRow("Python's zipfile to a pipe")
+        << "python3 -c \"import sys,zipfile\n"
+           "z=zipfile.ZipFile(sys.stdout.buffer,'w',zipfile.ZIP_DEFLATED)\n"
+           "z.writestr('first.txt',b'alpha alpha alpha\\n'*50)\nz.writestr('second.txt',b'beta')\n"
+           "z.close()\" | cat >arc/s.zip";
+}
+
+void TestHostileZip::streamedArchivesPass() {
+    QFETCH(QString, command);
+    TreeFixture tree;
+    QCOMPARE(Run("/bin/sh", {"-c", command}, tree.Root()).exitCode, 0);
+    QVERIFY(UnzipTestPasses(tree.Path("arc/s.zip")));
+    for (const QString& runner : {QString("pkunzip"), QString("self-extractor")}) {
+        const QString out = tree.Path("out/" + runner);
+        const RunResult run = Extract(tree, tree.Path("arc/s.zip"), runner, out);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!FilesBelow(out).isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestHostileZip)
+#include "tst_hostilezip.moc"
