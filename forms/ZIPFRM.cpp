@@ -12,6 +12,7 @@
 #include "platform/ToolRunner.h"
 #include "platform/Volumes.h"
 #include "platform/gui/Bevel.h"
+#include "platform/gui/ContentsListBox.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
@@ -68,6 +69,7 @@ void MainFrm::ConnectHandlers() {
     connect(configmnu, &QAction::triggered, this, &MainFrm::configmnu_Click);
     connect(mnuexit, &QAction::triggered, this, &MainFrm::mnuexit_Click);
     ConnectArchivePanel();
+    ConnectUnarchivePanel();
     ConnectSelfCommentPanels();
     ConnectMenus();
     // The hint line's bevel is drawn on the surface LblCue sits on.
@@ -77,6 +79,7 @@ void MainFrm::ConnectHandlers() {
 // ---------------------------------------------------------------- start-up
 
 bool MainFrm::Form_Load(const QString& commandLine) {
+    const QString startDir = QDir::currentPath();
     instance.reset(); // a second start in the same window lets go of its own lock first
     instance = std::make_unique<SingleInstance>(ProgramDir());
     if (!instance->isFirst()) {
@@ -96,11 +99,9 @@ bool MainFrm::Form_Load(const QString& commandLine) {
     ReadSettings();
     gRecurse = true;
 
-    if (!commandLine.isEmpty()) {
-        // OPENING AN ARCHIVE NAMED ON THE COMMAND LINE: joins here with the
-        // unarchive panel and the zip directory reader (gMode 2, gUnzipSpec in
-        // lower case, DBUnarchive_Click, the listing, the destination, gQuickDir).
-    }
+    // A relative path names a file of the directory the program was started in.
+    if (!commandLine.isEmpty())
+        OpenArchiveFromPath(QDir(startDir).absoluteFilePath(commandLine));
 
     for (int i = 0; i < 5; ++i) {
         if (!gRecentZips[i].isEmpty()) {
@@ -337,7 +338,7 @@ void MainFrm::CmndOK_Click() {
         ArchiveBranch();
         break;
     case ModeUnarchive:
-        // THE UNARCHIVE BRANCH joins here.
+        UnarchiveBranch();
         break;
     case ModeSelf:
         SelfBranch();

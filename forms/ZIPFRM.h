@@ -6,6 +6,7 @@
 // objectName is its design name ("LblCaption(5)" for array elements).
 
 #include "modules/ArchiveTools.h"
+#include "platform/gui/ContentsListBox.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -34,6 +35,18 @@ class MainFrm : public QMainWindow, public RecentMenu {
 public:
     explicit MainFrm(QWidget* parent = nullptr);
     ~MainFrm() override;
+
+    // Opens an archive in the unarchive panel with its listing, comment and the
+    // destination already chosen (the directory list's, or the Quick Unzip
+    // directory when it can be reached); the user then presses OK. For an
+    // archive named on the command line and the recent-archive items. The path
+    // keeps its letter case.
+    void OpenArchiveFromPath(const QString& path);
+
+    // Appends the listing of the archive at path to LstView and LstAlt and, when
+    // its end record is reached, sets TxtShowCom and TxtComment to its comment.
+    // Never clears anything first.
+    void ReadZipDirectory(const QString& path);
 
     // Start-up in the design's order. Returns false when the program must end at
     // once (another copy is running). commandLine: the archive path, or empty.
@@ -71,7 +84,7 @@ public:
     FileListBox* FileSel = nullptr;
     FileListBox* FileSelArc = nullptr;
     QLineEdit* TxtWildCard = nullptr;
-    QListWidget* LstView = nullptr;
+    ContentsListBox* LstView = nullptr;
     QListWidget* LstAlt = nullptr;
     QPushButton* CmndOK = nullptr;
     QPushButton* CmndExpand = nullptr;
@@ -140,6 +153,16 @@ public:
     // The contents view back to its narrow geometry (Expand's Restore half).
     void NarrowContentsView();
 
+    // ---- Unarchive panel and contents view (ZIPFRM_Unarchive.cpp) ----
+    void UnZipOpt_Click();
+    void UnArcDestDirOpt_Click();
+    void FileSel_ClickUnarchive(); // the mode-2 branch of FileSel_Click
+    void LstView_Click();
+    void CmndExpand_Click();
+    void CmndDecrypt_Click();
+    void TxtShowCom_Click();
+    void UnarchiveBranch(); // the unarchive branch of CmndOK_Click
+
     // ---- Archive panel (ZIPFRM_Archive.cpp) ----
     void ZipOpt_Click();
     void ArcDirSelOpt_Click();
@@ -184,6 +207,7 @@ private:
     // file area in place of the title panel. False while a tool runs.
     bool EnterMode(int mode, const QString& caption);
     void ConnectArchivePanel();                               // ZIPFRM_Archive.cpp
+    void ConnectUnarchivePanel();                             // ZIPFRM_Unarchive.cpp
     void ConnectMenus();                                      // ZIPFRM_Menus.cpp
     bool ArchivePanelFilter(QObject* watched, QEvent* event); // true: the event is eaten
     void ConnectSelfCommentPanels();                          // ZIPFRM_SelfComment.cpp

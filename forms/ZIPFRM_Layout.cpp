@@ -10,6 +10,7 @@
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
+#include "platform/gui/ContentsListBox.h"
 #include "platform/gui/TabStopDelegate.h"
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
@@ -218,8 +219,9 @@ void MainFrm::BuildLayout() {
     caption(4, Frame2, QStringLiteral("Wild Cards"), TwipRect(5880, 240, 4195, 270), kCentred);
     TxtWildCard = TextBox(Frame2, QStringLiteral("TxtWildCard"), QStringLiteral("*.*"),
                           TwipRect(7560, 600, 735, 375), 0, QStringLiteral("Wild Cards"));
-    LstView = ListBox(Frame2, QStringLiteral("LstView"), TwipRect(7200, 480, 1815, 1790), true,
-                      QStringLiteral("File Contents"));
+    LstView = Place(new ContentsListBox(Frame2), QStringLiteral("LstView"), TwipRect(7200, 480, 1815, 1790));
+    LstView->setFont(DesignFont(kDefaultPoints, true));
+    LstView->setAccessibleName(QStringLiteral("File Contents"));
     LstView->setItemDelegate(new TabStopDelegate(LstView));
     LstAlt = ListBox(Frame2, QStringLiteral("LstAlt"), TwipRect(360, 2040, 1575, 225), true, QString());
     LstAlt->hide();

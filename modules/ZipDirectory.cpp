@@ -287,11 +287,6 @@ void LowerAsciiLetters(QByteArray& bytes) {
     }
 }
 
-void AppendTwoDigits(QString& out, unsigned value) {
-    out.append(QChar(u'0' + value / 10 % 10));
-    out.append(QChar(u'0' + value % 10));
-}
-
 ZipListing Walk(ByteSource& src) {
     ZipListing out;
     CentralIndex central;
@@ -409,26 +404,46 @@ quint32 DwordFromBytes(const uchar* field) {
            (quint32(field[3]) << 24);
 }
 
+namespace {
+
+char16_t* PutTwoDigits(char16_t* at, unsigned value) {
+    *at++ = char16_t(u'0' + value / 10 % 10);
+    *at++ = char16_t(u'0' + value % 10);
+    return at;
+}
+
+// MM/DD/YYYY: ten characters.
+char16_t* PutDate(char16_t* at, quint16 w) {
+    at = PutTwoDigits(at, (w >> 5) & 15);
+    *at++ = u'/';
+    at = PutTwoDigits(at, w & 31);
+    *at++ = u'/';
+    const unsigned year = (w >> 9) + 1980u;
+    at = PutTwoDigits(at, year / 100);
+    return PutTwoDigits(at, year % 100);
+}
+
+// HH:MM:SS: eight characters.
+char16_t* PutTime(char16_t* at, quint16 w) {
+    at = PutTwoDigits(at, w >> 11);
+    *at++ = u':';
+    at = PutTwoDigits(at, (w >> 5) & 63);
+    *at++ = u':';
+    return PutTwoDigits(at, (w & 31) * 2);
+}
+
+} // namespace
+
 QString FormatDosDate(quint16 dosDate) {
-    QString out;
-    out.reserve(10);
-    AppendTwoDigits(out, (dosDate >> 5) & 15);
-    out.append(u'/');
-    AppendTwoDigits(out, dosDate & 31);
-    out.append(u'/');
-    out.append(QString::number((dosDate >> 9) + 1980));
-    return out;
+    char16_t text[10];
+    PutDate(text, dosDate);
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QString FormatDosTime(quint16 dosTime) {
-    QString out;
-    out.reserve(8);
-    AppendTwoDigits(out, dosTime >> 11);
-    out.append(u':');
-    AppendTwoDigits(out, (dosTime >> 5) & 63);
-    out.append(u':');
-    AppendTwoDigits(out, (dosTime & 31) * 2);
-    return out;
+    char16_t text[8];
+    PutTime(text, dosTime);
+    return QString(reinterpret_cast<const QChar*>(text), 8);
 }
 
 QString DisplayName(const QString& fullName) {
@@ -439,15 +454,32 @@ QString DisplayName(const QString& fullName) {
 }
 
 QString ListingLine(const QString& fullName, quint64 size, quint16 dosDate, quint16 dosTime) {
-    QString line = DisplayName(fullName);
-    line.reserve(line.size() + 44);
-    line.append(u'\t');
-    line.append(u' ');
-    line.append(QString::number(size));
-    line.append(u'\t');
-    line.append(FormatDosDate(dosDate));
-    line.append(QLatin1String("   "));
-    line.append(FormatDosTime(dosTime));
+    // Built in place: a long listing makes one allocation a line.
+    const qsizetype slash = fullName.lastIndexOf(u'/');
+    const QStringView display = slash < 0 ? QStringView(fullName) : QStringView(fullName).mid(slash + 1);
+    char16_t digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + size % 10);
+        size /= 10;
+    } while (size > 0);
+
+    QString line(display.size() + (slash < 0 ? 0 : 1) + 3 + count + 10 + 3 + 8, Qt::Uninitialized);
+    auto* at = reinterpret_cast<char16_t*>(line.data());
+    if (slash >= 0)
+        *at++ = u'/';
+    std::copy(display.utf16(), display.utf16() + display.size(), at);
+    at += display.size();
+    *at++ = u'\t';
+    *at++ = u' ';
+    while (count > 0)
+        *at++ = digits[--count];
+    *at++ = u'\t';
+    at = PutDate(at, dosDate);
+    *at++ = u' ';
+    *at++ = u' ';
+    *at++ = u' ';
+    PutTime(at, dosTime);
     return line;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Draws list entries with their TAB characters aligned at fixed stops (pixels
-// from the left edge of the entry).
+// Draws list entries with their TAB-separated fields aligned at fixed stops
+// (pixels from the left edge of the entry).
 
 #include <QList>
 #include <QStyledItemDelegate>

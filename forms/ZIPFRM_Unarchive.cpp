@@ -1,0 +1,236 @@
+// The unarchive panel and the contents view: picking an archive, its listing
+// and comment, choosing members and the destination, the code word, and the OK
+// branch that extracts. Also opening an archive by its path, as the command
+// line and the recent-archive items do.
+
+#include "forms/DECRYPT.h"
+#include "forms/ZIPFRM.h"
+#include "modules/ArchiveTools.h"
+#include "modules/ZipDirectory.h"
+#include "platform/MessageBox.h"
+#include "platform/ToolRunner.h"
+#include "platform/gui/ContentsListBox.h"
+#include "platform/gui/DirListBox.h"
+#include "platform/gui/DriveListBox.h"
+#include "platform/gui/FileListBox.h"
+#include "platform/gui/HintLine.h"
+#include "platform/gui/Twips.h"
+#include "platform/gui/WaitCursor.h"
+#include "state/Globals.h"
+#include "state/WorkFiles.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <functional>
+
+namespace {
+
+const QString kColumnHeading = QStringLiteral("Filename            Bytes           Date           Time");
+
+// Runs an action when the mouse is pressed on a widget: the Click event of a
+// control that has no click signal of its own.
+class PressFilter : public QObject {
+public:
+    PressFilter(QObject* parent, std::function<void()> onRelease)
+        : QObject(parent), action(std::move(onRelease)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease)
+            action();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action;
+};
+
+// The name pkunzip is to match for a line of LstAlt: the member's stored bytes
+// (lower-cased), kept with the line when they are not simply its text in UTF-8.
+QByteArray ListName(const QListWidgetItem* item) {
+    const QVariant stored = item->data(Qt::UserRole);
+    return stored.isValid() ? stored.toByteArray() : item->text().toUtf8();
+}
+
+} // namespace
+
+void MainFrm::ConnectUnarchivePanel() {
+    connect(UnZipOpt, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            UnZipOpt_Click();
+    });
+    connect(UnArcDestDirOpt, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            UnArcDestDirOpt_Click();
+    });
+    connect(FileSel, &FileListBox::fileClicked, this, &MainFrm::FileSel_ClickUnarchive);
+    connect(LstView, &ContentsListBox::selectionToggled, this, &MainFrm::LstView_Click);
+    connect(CmndExpand, &QPushButton::clicked, this, &MainFrm::CmndExpand_Click);
+    connect(CmndDecrypt, &QPushButton::clicked, this, &MainFrm::CmndDecrypt_Click);
+    TxtShowCom->setReadOnly(true);
+    TxtShowCom->viewport()->installEventFilter(new PressFilter(this, [this] { TxtShowCom_Click(); }));
+
+    if (!hints)
+        hints = new HintLine(LblCue, this);
+    const QString archive = QStringLiteral("Select zipfile for unarchiving or viewing ");
+    const QString destination = QStringLiteral("Select destination directory for unarchived files");
+    hints->attach(Frame4, QString());
+    hints->attach(UnZipOpt, archive);
+    hints->attach(LblCaption[10], archive);
+    hints->attach(UnArcDestDirOpt, destination);
+    hints->attach(LblCaption[11], destination);
+    hints->attach(LblCaption[20], QStringLiteral("Select zipfile to view comments"));
+    hints->attach(CmndDecrypt, QStringLiteral("Selects decryption option."));
+    hints->attach(CmndExpand, QStringLiteral("Expand file information"));
+}
+
+// ---------------------------------------------------------------- the listing
+
+void MainFrm::ReadZipDirectory(const QString& path) {
+    ShowHourglass();
+    const ZipListing listing = WalkZipDirectory(path);
+    LstView->appendLines(listing.lines);
+
+    const int first = LstAlt->count();
+    LstAlt->setUpdatesEnabled(false);
+    LstAlt->addItems(listing.names);
+    for (qsizetype i = 0; i < listing.names.size(); ++i) {
+        if (listing.storedNames[i] != listing.names[i].toUtf8())
+            LstAlt->item(first + int(i))->setData(Qt::UserRole, listing.storedNames[i]);
+    }
+    LstAlt->setUpdatesEnabled(true);
+
+    if (listing.commentFound) {
+        TxtShowCom->setPlainText(listing.comment);
+        TxtComment->setText(listing.comment);
+    }
+    ShowDefaultPointer();
+}
+
+void MainFrm::OpenArchiveFromPath(const QString& path) {
+    if (ToolBusy())
+        return;
+    gMode = ModeUnarchive;
+    gUnzipSpec = path;
+    DBUnarchive_Click();
+
+    Im[3]->show();
+    ReadZipDirectory(gUnzipSpec);
+    UnZipFile->setText(PathCaption(gUnzipSpec));
+
+    gDestDir = DirSel->path();
+    UnArcDestDir->setText(PathCaption(gDestDir));
+    Im[4]->show();
+    UnArcDestDirOpt->setChecked(true);
+
+    // The Quick Unzip directory becomes the destination through the list
+    // handlers when it can be reached; otherwise nothing changes and nothing is said.
+    if (!gQuickDir.isEmpty() && QFileInfo(gQuickDir).isDir()) {
+        DriveSel->setDrive(gQuickDir);
+        DirSel->setPath(gQuickDir);
+    }
+}
+
+// ---------------------------------------------------------------- handlers
+
+void MainFrm::UnZipOpt_Click() {
+    FileSel->setEnabled(true);
+}
+
+void MainFrm::UnArcDestDirOpt_Click() {
+    FileSel->setEnabled(false);
+    gDestDir = DirSel->path();
+    UnArcDestDir->setText(PathCaption(gDestDir));
+    Im[4]->show();
+}
+
+void MainFrm::FileSel_ClickUnarchive() {
+    if (gMode != ModeUnarchive)
+        return;
+    gUnzipSpec = WithSeparator(FileSel->path()) + FileSel->currentFileName();
+    Im[3]->show();
+    if (!UnArcDestDirOpt->isChecked()) {
+        LstView->clear();
+        LstAlt->clear();
+    }
+    ReadZipDirectory(gUnzipSpec);
+    UnZipFile->setText(PathCaption(gUnzipSpec));
+}
+
+void MainFrm::LstView_Click() {
+    PartialExtract = true;
+    UnZipFile->setText(QStringLiteral("selected files"));
+    // The two lists have their lines at the same indexes; the selection is
+    // carried over as ranges, not line by line.
+    QItemSelection mirrored;
+    const int rows = LstAlt->count();
+    for (const QItemSelectionRange& range : LstView->selectionModel()->selection()) {
+        const int top = range.top();
+        const int bottom = std::min(range.bottom(), rows - 1);
+        if (top <= bottom)
+            mirrored.select(LstAlt->model()->index(top, 0), LstAlt->model()->index(bottom, 0));
+    }
+    LstAlt->selectionModel()->select(mirrored, QItemSelectionModel::ClearAndSelect);
+}
+
+void MainFrm::CmndExpand_Click() {
+    if (!ViewExpanded) {
+        const QRect view = LstView->geometry();
+        LstView->setGeometry(Twips(4400), view.top(), Twips(4700), view.height());
+        CmndExpand->setText(QStringLiteral("Restore"));
+        LblCaption[3]->hide();
+        LblCaption[4]->move(Twips(4400), LblCaption[4]->y());
+        ViewExpanded = true;
+        LblCaption[4]->setText(kColumnHeading);
+        LstView->raise();
+    } else {
+        NarrowContentsView();
+        LblCaption[4]->setText(QStringLiteral("File Contents"));
+    }
+    CmndOK->setFocus();
+}
+
+void MainFrm::CmndDecrypt_Click() {
+    FrmDecrypt dialog(this);
+    dialog.exec();
+}
+
+void MainFrm::TxtShowCom_Click() {
+    CmndOK->setFocus();
+}
+
+// ---------------------------------------------------------------- OK
+
+void MainFrm::UnarchiveBranch() {
+    if (UnZipFile->text().isEmpty()) {
+        MsgBox(QStringLiteral(" Please select Zipfile."), MsgIcon::Exclamation);
+        return;
+    }
+    if (UnArcDestDir->text().isEmpty()) {
+        MsgBox(QStringLiteral(" Please select destination directory."), MsgIcon::Exclamation);
+        return;
+    }
+    ShowHourglass();
+    if (PartialExtract) {
+        QByteArray lines;
+        for (int i = 0; i < LstAlt->count(); ++i) {
+            const QListWidgetItem* item = LstAlt->item(i);
+            if (item->isSelected())
+                lines += ListName(item) + "\r\n";
+        }
+        QFile list(kTempList);
+        if (list.open(QIODevice::Append))
+            list.write(lines);
+        list.close();
+        gUnzipSpec += QStringLiteral(" @") + kTempList;
+    }
+    RunPkunzip();
+    DBUnarchive_Click();
+}
