@@ -8,7 +8,6 @@
 #include "modules/WinUtil.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
-#include "platform/ToolRunner.h"
 #include "platform/gui/HelpWindow.h"
 #include "platform/gui/HintLine.h"
 
@@ -56,9 +55,8 @@ void MainFrm::mnuAddOnItem_Click(int Index) {
                QStringLiteral("File Not Found"));
         return;
     }
-    if (ToolBusy())
-        return;
-    // OPENING THE ARCHIVE joins here with the unarchive panel.
+    // The same steps as an archive named on the command line; the path keeps its case.
+    OpenArchiveFromPath(path);
 }
 
 void MainFrm::mnuabout_Click() {

@@ -8,6 +8,7 @@
 #include "forms/HintTable.h"
 #include "forms/QUICK.h"
 #include "forms/ZIPFRM.h"
+#include "modules/WinUtil.h"
 #include "platform/gui/HelpWindow.h"
 
 #include <QAbstractScrollArea>
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -284,6 +287,40 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("ARCHIVING"));
         QVERIFY(!w.Frame3->isHidden());
         QCOMPARE(w.ZipFileName->text(), QStringLiteral("KEEP"));
+    }
+
+    // A recent archive opens in the unarchive panel as one named on the command
+    // line: listed, its path as it is written, the Quick Unzip directory as destination.
+    void recentArchiveOpens() {
+        GuiFixture fx;
+        const QString dir = fx.path("My Archives");
+        const QString quick = fx.path("quick out");
+        QDir().mkpath(dir);
+        QDir().mkpath(quick);
+        const QString zip = dir + "/Backup 1.ZIP";
+        fx.writeFile("a.txt", "alpha");
+        fx.writeFile("b.txt", "beta");
+        QProcess zipper;
+        zipper.setWorkingDirectory(fx.programDir.path());
+        zipper.start("zip", {"-q", zip, "a.txt", "b.txt"});
+        QVERIFY(zipper.waitForFinished() && zipper.exitCode() == 0);
+        fx.writeSettings(fx.programDir.path(), {"12/22/26  /gone.zip", "12/21/26  " + zip}, quick);
+        MainFrm w;
+        QVERIFY(w.Form_Load(QString()));
+        w.show();
+        w.mnuAddOnItem[1]->trigger();
+        QVERIFY(fx.messages.boxes.isEmpty());
+        QCOMPARE(gMode, int(ModeUnarchive));
+        QCOMPARE(w.windowTitle(), QStringLiteral("UNARCHIVING"));
+        QVERIFY(w.Frame4->isVisible());
+        QCOMPARE(gUnzipSpec, zip);
+        QCOMPARE(w.UnZipFile->text(), ShortenPath(zip, 26) + "  selected");
+        QCOMPARE(w.LstView->count(), 2);
+        QVERIFY(w.LstView->item(0)->text().startsWith("a.txt\t"));
+        QVERIFY(w.UnArcDestDirOpt->isChecked());
+        QCOMPARE(gDestDir, quick);
+        QCOMPARE(w.UnArcDestDir->text(), ShortenPath(quick, 26) + "  selected");
+        QVERIFY(w.Im[3]->isVisible() && w.Im[4]->isVisible());
     }
 
     // About is modeless and one box; choosing it again reports afresh.

@@ -5,11 +5,15 @@
 #include "GuiFixture.h"
 
 #include "forms/QUICK.h"
+#include "forms/ZIPFRM.h"
+#include "modules/WinUtil.h"
 #include "platform/DesktopAssociation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -262,6 +266,16 @@ private slots:
         QCOMPARE(cmdline.split('\0').mid(0, 2),
                  (QList<QByteArray>{QFile::encodeName(program), QFile::encodeName(archive)}));
         QTRY_VERIFY(ProcessesOf(program).isEmpty());
+
+        // What that start does with its argument, seen in a window of this test
+        // (in a program directory of its own, since the killed copy held the first).
+        SetProgramDirForTest(fx.programDir.path());
+        MainFrm w;
+        QVERIFY(w.Form_Load(QFile::decodeName(cmdline.split('\0').value(1))));
+        QCOMPARE(gMode, int(ModeUnarchive));
+        QCOMPARE(gUnzipSpec, archive);
+        QVERIFY(w.Frame4->isVisibleTo(&w));
+        QCOMPARE(w.UnZipFile->text(), ShortenPath(archive, 26) + "  selected");
     }
 };
 
