@@ -115,9 +115,11 @@ void FrmQuick::Form_Load() {
 void FrmQuick::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     QPainter painter(this);
-    painter.setFont(font());
+    // Regular weight: the longest line fits the form's width only so.
+    const QFont text = DesignFont(8.25, false);
+    painter.setFont(text);
     painter.setPen(Qt::black);
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(text);
     int y = metrics.ascent();
     for (const QString& line : InstructionLines()) {
         painter.drawText(0, y, line);
