@@ -3,6 +3,8 @@
 // runs the Exec line the way a file manager does.
 
 #include "platform/DesktopAssociation.h"
+#include "tests/DesktopClients.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,49 +15,15 @@
 
 namespace {
 
-struct Ran {
-    int code = -1;
-    QString out;
-};
-
-Ran Run(const QString& program, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The generic freedesktop rules, not those of whichever desktop runs the tests.
-    for (const char* name :
-         {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
-        env.remove(QString::fromLatin1(name));
-    p.setProcessEnvironment(env);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(program, args);
-    if (!p.waitForFinished(30000))
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
-}
-
 QByteArray Read(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool Write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    harness::WriteFile(path, bytes);
+    return QFileInfo(path).size() == bytes.size();
 }
-
-// Temporary XDG homes for one test.
-struct XdgHomes {
-    XdgHomes() {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("data")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath("config")));
-    }
-    ~XdgHomes() {
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("XDG_CONFIG_HOME");
-    }
-    QTemporaryDir root;
-};
 
 } // namespace
 
@@ -90,13 +58,13 @@ private slots:
 
         QCOMPARE(ExecArgument(program) + " %f", exec.arg(base.path()));
         QCOMPARE(WriteDesktopEntry(program), 0);
-        const Ran valid = Run("desktop-file-validate", {DesktopEntryPath()});
+        const ClientRun valid = RunClient("desktop-file-validate", {DesktopEntryPath()});
         QVERIFY2(valid.code == 0 && valid.out.isEmpty(), qPrintable(valid.out));
 
         const QString archive = base.filePath("my backups/BACKUP 1.zip");
         QVERIFY(Write(archive, "PK\x05\x06" + QByteArray(18, '\0')));
         qputenv("MORDANE_TEST_RECORD", QFile::encodeName(record));
-        const Ran launched = Run("gio", {"launch", DesktopEntryPath(), archive});
+        const ClientRun launched = RunClient("gio", {"launch", DesktopEntryPath(), archive});
         qunsetenv("MORDANE_TEST_RECORD");
         QCOMPARE(launched.code, 0);
         QTRY_VERIFY(Read(record).endsWith('\n'));
@@ -133,7 +101,7 @@ private slots:
         QCOMPARE(Read(MimeAppsListPath()),
                  QByteArray("[Default Applications]\napplication/zip=mordane.desktop\n\n"
                             "[Added Associations]\napplication/zip=mordane.desktop;\n"));
-        const Ran query = Run("xdg-mime", {"query", "default", "application/zip"});
+        const ClientRun query = RunClient("xdg-mime", {"query", "default", "application/zip"});
         QCOMPARE(query.code, 0);
         QCOMPARE(query.out.trimmed(), QStringLiteral("mordane.desktop"));
     }

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -395,6 +396,28 @@ private slots:
         // ReadMe again raises the same window.
         w.mnuhelp->trigger();
         QCOMPARE(w.findChildren<HelpWindow*>().size(), 1);
+    }
+
+    // The menu bar's accelerators reach every command from the keyboard.
+    void menusByKeyboard() {
+        GuiFixture fx;
+        QVERIFY(!CopyHelp(fx).isEmpty());
+        fx.writeSettings(fx.programDir.path());
+        MainFrm w;
+        QVERIFY(w.Form_Load(QString()));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(w.findChild<HelpWindow*>() && w.findChild<HelpWindow*>()->isVisible());
+        QTest::keyClick(w.findChild<HelpWindow*>(), Qt::Key_Escape);
+        QTRY_VERIFY(!w.findChild<HelpWindow*>());
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(w.mnufile->isVisible());
+        QTest::keyClick(w.mnufile, Qt::Key_A);
+        QTRY_VERIFY(w.aboutDialog());
+        w.aboutDialog()->cmdOK_Click();
     }
 
     void helpSearch() {

@@ -8,6 +8,7 @@
 #include "forms/ZIPFRM.h"
 #include "modules/WinUtil.h"
 #include "platform/DesktopAssociation.h"
+#include "tests/DesktopClients.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,31 +24,6 @@
 
 namespace {
 
-struct Ran {
-    int code = -1;
-    QString out;
-};
-
-// outputFile: where the output goes instead of a pipe, for a program whose
-// children outlive it and would die writing to a closed pipe.
-Ran Run(const QString& program, const QStringList& args, const QString& outputFile = {}) {
-    QProcess p;
-    if (!outputFile.isEmpty()) {
-        p.setStandardOutputFile(outputFile);
-        p.setStandardErrorFile(outputFile);
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name :
-         {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
-        env.remove(QString::fromLatin1(name));
-    p.setProcessEnvironment(env);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(program, args);
-    if (!p.waitForFinished(30000))
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
-}
-
 QByteArray Read(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -56,21 +32,16 @@ QByteArray Read(const QString& path) {
 // Settings, XDG homes and a program directory whose path holds blanks.
 struct QuickFixture : GuiFixture {
     QuickFixture() {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(homes.filePath("data")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(homes.filePath("config")));
         QDir().mkpath(programDir.filePath("My Programs"));
         SetProgramDirForTest(programDir.filePath("My Programs"));
         QDir::setCurrent(programDir.filePath("My Programs"));
-    }
-    ~QuickFixture() {
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("XDG_CONFIG_HOME");
     }
     QString settingsLine(int line) const {
         const QList<QByteArray> lines = Read(QDir::current().filePath("mordane.INI")).split('\n');
         return QString::fromUtf8(lines.value(line - 1)).remove('\r');
     }
-    QTemporaryDir homes;
+    XdgHomes xdg;
+    const QTemporaryDir& homes = xdg.root;
 };
 
 // The pids of running processes whose program is exe.
@@ -202,9 +173,9 @@ private slots:
             fx.messages.boxes.clear();
         }
         QVERIFY(dialog.isVisible());
-        const Ran query = Run("xdg-mime", {"query", "default", "application/zip"});
+        const ClientRun query = RunClient("xdg-mime", {"query", "default", "application/zip"});
         QCOMPARE(query.out.trimmed(), QStringLiteral("mordane.desktop"));
-        const Ran valid = Run("desktop-file-validate", {DesktopEntryPath()});
+        const ClientRun valid = RunClient("desktop-file-validate", {DesktopEntryPath()});
         QVERIFY2(valid.code == 0 && valid.out.isEmpty(), qPrintable(valid.out));
         const QString entry = QString::fromUtf8(Read(DesktopEntryPath()));
         QVERIFY(entry.contains("\nExec=\"" + fx.programDir.filePath("My Programs/mordane") + "\" %f\n"));
@@ -243,6 +214,9 @@ private slots:
         FrmQuick dialog;
         dialog.CmndEnable->click();
         QCOMPARE(fx.messages.texts(), QStringList{"Setup successful."});
+        // GLib, which loads an entry only when its program exists, names it too.
+        const ClientRun mime = RunClient("gio", {"mime", "application/zip"});
+        QVERIFY2(mime.out.section('\n', 0, 0).endsWith(": mordane.desktop"), qPrintable(mime.out));
 
         const QString archive = fx.homes.filePath("my backups/OLD WORK.zip");
         QDir().mkpath(QFileInfo(archive).path());
@@ -252,7 +226,7 @@ private slots:
         zip.close();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         const QString output = fx.homes.filePath("gio.out");
-        const Ran launched = Run("gio", {"launch", DesktopEntryPath(), archive}, output);
+        const ClientRun launched = RunClient("gio", {"launch", DesktopEntryPath(), archive}, output);
         QVERIFY2(launched.code == 0, Read(output).constData());
         QList<pid_t> pids;
         QElapsedTimer waited;
