@@ -9,6 +9,7 @@
 #include "forms/QUICK.h"
 #include "forms/ZIPFRM.h"
 #include "modules/WinUtil.h"
+#include "platform/gui/DBPush.h"
 #include "platform/gui/HelpWindow.h"
 
 #include <QAbstractScrollArea>
@@ -418,6 +419,23 @@ private slots:
         QTest::keyClick(w.mnufile, Qt::Key_A);
         QTRY_VERIFY(w.aboutDialog());
         w.aboutDialog()->cmdOK_Click();
+        QTRY_VERIFY(!w.aboutDialog());
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // SelfZip and Setup share Alt+S: the first press goes to SelfZip, the next opens Setup.
+        QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), w.DBSelf);
+        QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(w.mnusetup->isVisible());
+        bool quickOpened = false;
+        QTimer::singleShot(0, &w, [&] {
+            if (auto* quick = qobject_cast<FrmQuick*>(QApplication::activeModalWidget())) {
+                quickOpened = true;
+                QTest::keyClick(quick, Qt::Key_Escape);
+            }
+        });
+        QTest::keyClick(w.mnusetup, Qt::Key_Q);
+        QTRY_VERIFY(quickOpened);
     }
 
     void helpSearch() {
