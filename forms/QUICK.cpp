@@ -95,6 +95,14 @@ void FrmQuick::BuildLayout() {
     CmndDone =
         Button(this, QStringLiteral("CmndDone"), QStringLiteral("&Done"), TwipRect(2040, 3480, 1455, 495));
 
+    // The painted instructions, for a screen reader too.
+    QStringList said;
+    for (const QString& line : InstructionLines()) {
+        if (!line.trimmed().isEmpty())
+            said << line.trimmed();
+    }
+    setAccessibleDescription(said.join(QLatin1Char(' ')));
+
     // Enter in the directory box saves it; on a button, Enter presses that button.
     CmndSave->setDefault(true);
     setTabOrder(CmndSave, Text1);

@@ -80,6 +80,10 @@ private slots:
         QCOMPARE(lines[3],
                  QStringLiteral("         1. Designate and save destination directory. (optional) "));
         QCOMPARE(lines[4], QStringLiteral("         2. Click OK to enable Quick Unzip."));
+        QCOMPARE(
+            dialog.accessibleDescription(),
+            QStringLiteral("TO SET UP QUICK UNZIP 1. Designate and save destination directory. (optional) "
+                           "2. Click OK to enable Quick Unzip."));
     }
 
     // "&Save " has the focus; Tab runs through the box, OK and Done; Enter in
