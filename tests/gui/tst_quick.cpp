@@ -191,13 +191,32 @@ private slots:
 
     // A write that fails: the message with the system's error number, and the
     // later steps not taken.
+    void enableFails_data() {
+        QTest::addColumn<QString>("blocked"); // the XDG home that can't be written
+        QTest::addColumn<bool>("readOnly");   // else a file stands in the directory's place
+        QTest::newRow("read-only data directory: the first step fails") << "XDG_DATA_HOME" << true;
+        QTest::newRow("a file for the data directory") << "XDG_DATA_HOME" << false;
+        QTest::newRow("read-only config directory: the second step fails") << "XDG_CONFIG_HOME" << true;
+    }
+    // A write that fails: the message with the system's error number; what the
+    // steps before it wrote stays, the later steps are not taken.
     void enableFails() {
+        QFETCH(QString, blocked);
+        QFETCH(bool, readOnly);
         QuickFixture fx;
-        QFile blocker(fx.homes.filePath("data"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the data directory must be
-        blocker.close();
+        QString dir = fx.homes.filePath("blocked");
+        if (readOnly && ::geteuid() == 0) {
+            dir = "/sys"; // even root may not create files at the top of sysfs
+        } else if (readOnly) {
+            QVERIFY(QDir().mkpath(dir));
+            QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            harness::WriteFile(dir, "not a directory");
+        }
+        qputenv(blocked.toLatin1().constData(), QFile::encodeName(dir));
         FrmQuick dialog;
         dialog.CmndEnable->click();
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(fx.messages.boxes.size(), 1);
         const QString text = fx.messages.boxes[0].text;
         QVERIFY2(text.startsWith("Setup failure, error "), qPrintable(text));
@@ -205,7 +224,9 @@ private slots:
         QCOMPARE(text.mid(21), QString::number(text.mid(21).toInt())); // digits only
         QCOMPARE(fx.messages.boxes[0].title, QStringLiteral("QUICK UNZIP"));
         QCOMPARE(fx.messages.boxes[0].icon, MsgIcon::Stop);
+        QCOMPARE(QFileInfo::exists(IconPath(48)), blocked == "XDG_CONFIG_HOME");
         QVERIFY(!QFileInfo::exists(MimeAppsListPath()));
+        QVERIFY(!QFileInfo::exists(DesktopEntryPath()));
     }
 
     // The desktop entry's Exec, run as a file manager runs it (gio), starts the
