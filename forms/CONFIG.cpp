@@ -1,10 +1,12 @@
 #include "forms/CONFIG.h"
 
 #include "modules/ArchiveTools.h"
+#include "modules/Paths.h"
 #include "platform/DirectoryCheck.h"
-#include "platform/Volumes.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
-#include "platform/gui/DesignFont.h"
+#include "platform/Volumes.h"
+#include "platform/gui/DesignLook.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
@@ -12,7 +14,6 @@
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
 #include "state/Globals.h"
-#include "state/WorkFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,19 +22,6 @@
 #include <QWindow>
 
 namespace {
-
-const QColor kBlue(0, 0, 255);
-constexpr qreal kDefaultPoints = 8.25;
-
-// Whether dir (ending in "/") holds an ordinary file of that name, letter case aside.
-bool HasTool(const QString& dir, const QString& name) {
-    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, const QRect& rect,
                   const QColor& colour, qreal points, Qt::Alignment align) {
@@ -76,13 +64,13 @@ void FrmConfigure::BuildLayout() {
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
     Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("SELECT PKZIP PATH AND SAVE"),
-                       TwipRect(120, 180, 7635, 375), kBlue, 13.5, centred);
+                       TwipRect(120, 180, 7635, 375), kCaptionBlue, 13.5, centred);
     Label3 = MakeLabel(this, QStringLiteral("Label3"), QStringLiteral("Drives"),
-                       TwipRect(240, 780, 2220, 255), Qt::black, kDefaultPoints, centred);
+                       TwipRect(240, 780, 2220, 255), Qt::black, kDefaultPointSize, centred);
     Label4 = MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Directories"),
-                       TwipRect(2700, 780, 2400, 255), Qt::black, kDefaultPoints, centred);
+                       TwipRect(2700, 780, 2400, 255), Qt::black, kDefaultPointSize, centred);
     Label6 = MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("Files"),
-                       TwipRect(5340, 780, 2280, 255), Qt::black, kDefaultPoints, centred);
+                       TwipRect(5340, 780, 2280, 255), Qt::black, kDefaultPointSize, centred);
 
     DriveSel = new DriveListBox(this);
     DriveSel->setObjectName(QStringLiteral("DriveSel"));
@@ -100,12 +88,12 @@ void FrmConfigure::BuildLayout() {
     FileSel->setAccessibleName(QStringLiteral("Files"));
     FileSel->setEnabled(false); // it only shows what the chosen directory holds
     for (QWidget* list : std::initializer_list<QWidget*>{DriveSel, DirSel, FileSel})
-        list->setFont(DesignFont(kDefaultPoints, true));
+        list->setFont(DesignFont(kDefaultPointSize, true));
 
     Label5 = MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("PKZip Path"),
-                       TwipRect(240, 3540, 7380, 255), kBlue, kDefaultPoints, centred);
-    Label2 = MakeLabel(this, QStringLiteral("Label2"), QString(), TwipRect(240, 3840, 7380, 360), kBlue, 12,
-                       centred);
+                       TwipRect(240, 3540, 7380, 255), kCaptionBlue, kDefaultPointSize, centred);
+    Label2 = MakeLabel(this, QStringLiteral("Label2"), QString(), TwipRect(240, 3840, 7380, 360),
+                       kCaptionBlue, 12, centred);
     Label2->setAccessibleDescription(QStringLiteral("Label2"));
 
     CmndSavePath = new QPushButton(QStringLiteral("&Save Configuration"), this);
@@ -115,7 +103,7 @@ void FrmConfigure::BuildLayout() {
     CmndDone->setObjectName(QStringLiteral("CmndDone"));
     CmndDone->setGeometry(TwipRect(4680, 4440, 2700, 495));
     for (QPushButton* b : {CmndSavePath, CmndDone}) {
-        b->setFont(DesignFont(kDefaultPoints, true));
+        b->setFont(DesignFont(kDefaultPointSize, true));
         b->setAutoDefault(false);
     }
     CmndSavePath->setDefault(true);
@@ -138,6 +126,7 @@ void FrmConfigure::Form_Load() {
         }
     }
     Label2->setText(gPkzipDir);
+    dirBefore = gPkzipDir;
 }
 
 void FrmConfigure::EnableMainWindow() {
@@ -150,6 +139,10 @@ void FrmConfigure::EnableMainWindow() {
 }
 
 void FrmConfigure::done(int result) {
+    // A directory picked in the lists but never saved is not the tool directory:
+    // however the dialog closes without a save, the one from before stays.
+    if (!saved)
+        gPkzipDir = dirBefore;
     EnableMainWindow();
     QDialog::done(result);
 }
@@ -173,17 +166,17 @@ void FrmConfigure::CmndSavePath_Click() {
     QString toolDir = gPkzipDir;
     if (!toolDir.endsWith(QLatin1Char('/')))
         toolDir += QLatin1Char('/');
-    if (!HasTool(toolDir, QStringLiteral("pkzip"))) {
+    if (FindFileName(toolDir + QStringLiteral("pkzip")).isEmpty()) {
         MsgBox(QStringLiteral("PKZIP.EXE not found."), MsgIcon::Stop, MsgButtons::Ok,
                QStringLiteral("CHECK PATH"));
         return;
     }
-    if (!HasTool(toolDir, QStringLiteral("pkunzip"))) {
+    if (FindFileName(toolDir + QStringLiteral("pkunzip")).isEmpty()) {
         MsgBox(QStringLiteral("PKUNZIP.EXE not found."), MsgIcon::Stop, MsgButtons::Ok,
                QStringLiteral("CHECK PATH"));
         return;
     }
-    if (!HasTool(toolDir, QStringLiteral("zip2exe")))
+    if (FindFileName(toolDir + QStringLiteral("zip2exe")).isEmpty())
         MsgBox(QStringLiteral("ZIP2EXE.EXE not found."), MsgIcon::Exclamation, MsgButtons::Ok,
                QStringLiteral("SELF EXTRACTING NOT AVAILABLE"));
 
@@ -196,6 +189,7 @@ void FrmConfigure::CmndSavePath_Click() {
             QStringLiteral("The settings file %1 could not be written: %2").arg(failure.file, failure.reason),
             MsgIcon::Exclamation);
     }
+    saved = true;
     gMode = ModeNone;
     EnableMainWindow();
     close();

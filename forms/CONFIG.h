@@ -48,4 +48,6 @@ private:
 
     QPointer<QWidget> mainWindow;
     bool released = false; // the main window was enabled again as the dialog closed
+    QString dirBefore;     // the tool directory when the dialog opened
+    bool saved = false;    // the directory passed its checks and was kept
 };

@@ -1,17 +1,17 @@
 #include "forms/OPTION.h"
 
 #include "modules/WinUtil.h"
+#include "platform/gui/DesignLook.h"
 #include "platform/gui/HintLine.h"
 #include "platform/gui/Twips.h"
 #include "state/Globals.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {} // namespace
 
 FrmOptions::FrmOptions(QLabel* cue, QLabel* span, QWidget* parent)
     : QDialog(parent), lblCue(cue), lblSpan(span) {
@@ -37,7 +37,7 @@ void FrmOptions::BuildLayout() {
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(TwipRect(360, 80, 2175, 565));
     QPalette blue = Frame1->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(QPalette::WindowText, kCaptionBlue);
     Frame1->setPalette(blue);
     hints->attach(Frame1, QStringLiteral("Type desired encryption code word."));
     Frame1->hide();
@@ -136,4 +136,14 @@ void FrmOptions::CmndDone_Click() {
 
 void FrmOptions::Unload() {
     reject();
+}
+
+void FrmOptions::keyPressEvent(QKeyEvent* event) {
+    // Done is the only way out of this dialog, so Escape leaves it the same way
+    // and a typed code word or Move Files is never dropped behind the user's back.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CmndDone_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class HintLine;
+class QKeyEvent;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -37,6 +38,9 @@ public:
     // Closes the dialog without the Done steps, as the main window does when its
     // own size or state changes: the switches and "Span Enabled" stay as they were.
     void Unload();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override; // Escape does what Done does
 
 private:
     void BuildLayout();

@@ -4,6 +4,7 @@
 #include "forms/ZIPFRM.h"
 
 #include "forms/CONFIG.h"
+#include "modules/Paths.h"
 #include "modules/WinUtil.h"
 #include "platform/DirectoryCheck.h"
 #include "platform/MessageBox.h"
@@ -62,7 +63,16 @@ void MainFrm::ConnectHandlers() {
     connect(DBSelf, &DBPush::clicked, this, &MainFrm::DBSelf_Click);
     connect(DBComment, &DBPush::clicked, this, &MainFrm::DBComment_Click);
     connect(DBExit, &DBPush::clicked, this, &MainFrm::DBExit_Click);
-    connect(CmndOK, &QPushButton::clicked, this, &MainFrm::CmndOK_Click);
+    connect(CmndOK, &QPushButton::clicked, this, [this] {
+        try {
+            CmndOK_Click();
+        } catch (const RunAbandoned&) {
+            // The program is ending: its tool was stopped, and the job ends here
+            // without its completion steps. Now that no tool runs, the window closes.
+            ShowDefaultPointer();
+            close();
+        }
+    });
     connect(DriveSel, &DriveListBox::driveChanged, this, &MainFrm::DriveSel_Change);
     connect(DirSel, &DirListBox::pathChanged, this, &MainFrm::DirSel_Change);
     connect(DirSel, &DirListBox::dirClicked, this, &MainFrm::DirSel_Click);
@@ -308,6 +318,9 @@ void MainFrm::NarrowContentsView() {
     LblCaption[3]->show();
     const QRect label = LblCaption[4]->geometry();
     LblCaption[4]->move(Twips(6000), label.top());
+    // In archive mode the same label names the wild-card box and keeps saying so.
+    if (gMode != ModeArchive)
+        LblCaption[4]->setText(QStringLiteral("File Contents"));
 }
 
 void MainFrm::DBExit_Click() {
@@ -445,6 +458,15 @@ void MainFrm::Form_Paint() {
 }
 
 void MainFrm::closeEvent(QCloseEvent* event) {
+    if (ToolBusy()) {
+        // The program ends only after its tool: the OK handler waiting for the
+        // tool closes the window again once it has ended (RunAbandoned).
+        event->ignore();
+        if (!ToolAbandoned() && MsgBox(QStringLiteral("A tool is still running. Stop it and exit?"),
+                                       MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes)
+            AbandonTool();
+        return;
+    }
     Form_Unload();
     event->accept();
 }

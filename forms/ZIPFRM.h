@@ -3,7 +3,7 @@
 // MainFrm: the main window. The control inventory is built in ZIPFRM_Layout.cpp;
 // start-up, modes, the OK dispatcher and shutdown in ZIPFRM.cpp; each panel's
 // handlers in a unit of its own (ZIPFRM_Archive.cpp, ...). Every control's
-// objectName is its design name ("LblCaption(5)" for array elements).
+// objectName is its control name ("LblCaption(5)" for array elements).
 
 #include "modules/ArchiveTools.h"
 #include "platform/gui/ContentsListBox.h"
@@ -48,7 +48,7 @@ public:
     // Never clears anything first.
     void ReadZipDirectory(const QString& path);
 
-    // Start-up in the design's order. Returns false when the program must end at
+    // Start-up, step by step in a fixed order. Returns false when the program must end at
     // once (another copy is running). commandLine: the archive path, or empty.
     bool Form_Load(const QString& commandLine);
 
@@ -181,6 +181,8 @@ public:
     void TxtComment_Change();
     void SelfBranch();    // the self-extractor branch of CmndOK_Click
     void CommentBranch(); // the comment branch of CmndOK_Click
+    // Puts an archive's stored comment into TxtComment, line breaks shown as marks.
+    void ShowStoredComment(const QByteArray& stored);
 
     FrmConfigure* configureDialog() const; // the PKZIP directory dialog while it is open
 
@@ -211,6 +213,8 @@ private:
     void ConnectMenus();                                      // ZIPFRM_Menus.cpp
     bool ArchivePanelFilter(QObject* watched, QEvent* event); // true: the event is eaten
     void ConnectSelfCommentPanels();                          // ZIPFRM_SelfComment.cpp
+    QByteArray storedComment; // the comment TxtComment was given, as the archive stored it
+    class CommentTypingLimit* commentLimit = nullptr;
     void Form_Resize();
     void Form_Paint();
     void Form_Unload();

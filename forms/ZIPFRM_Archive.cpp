@@ -4,6 +4,7 @@
 #include "forms/OPTION.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/Paths.h"
 #include "platform/MessageBox.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/DirListBox.h"
@@ -22,6 +23,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QValidator>
+#include <functional>
 
 namespace {
 
@@ -33,6 +36,45 @@ void AppendLine(const QString& file, const QString& line) {
     }
 }
 
+// Text that reaches the name box without a key press of its own (pasted by
+// the menu or the keyboard, dropped, or from an input method) loses the
+// characters that the key filter refuses, so no way in brings a dot, a slash
+// or a blank into the archive's name. The filter also holds the box to its
+// length: the box's own limit would cut pasted text before the refused
+// characters are out ("my.file.name" must give "myfilena", as typing it does).
+class NameFilter : public QValidator {
+public:
+    NameFilter(std::function<bool(int)> accepted, int limit, QObject* parent)
+        : QValidator(parent), accepts(std::move(accepted)), maxLength(limit) {}
+    State validate(QString& input, int& pos) const override {
+        QString kept;
+        int keptPos = 0;
+        for (int i = 0; i < input.size(); ++i) {
+            if (!accepts(input.at(i).unicode()))
+                continue;
+            kept += input.at(i);
+            if (i < pos)
+                ++keptPos;
+        }
+        // What was just put in ends at the cursor: its end goes, as the keys
+        // past the limit would have been refused.
+        const int over = int(kept.size()) - maxLength;
+        if (over > 0) {
+            const int from = qMax(0, keptPos - over);
+            kept.remove(from, keptPos - from);
+            keptPos = from;
+            kept.truncate(maxLength);
+        }
+        input = kept;
+        pos = keptPos;
+        return Acceptable;
+    }
+
+private:
+    std::function<bool(int)> accepts;
+    int maxLength;
+};
+
 } // namespace
 
 void MainFrm::ConnectArchivePanel() {
@@ -43,6 +85,10 @@ void MainFrm::ConnectArchivePanel() {
     connect(TxtComment1, &QLineEdit::textChanged, this, &MainFrm::TxtComment1_Change);
     connect(CmndAdv, &QPushButton::clicked, this, &MainFrm::CmndAdv_Click);
     ZipFileName->installEventFilter(this);
+    ZipFileName->setValidator(
+        new NameFilter([this](int code) { return code != 8 && code != 13 && ZipFileName_KeyPress(code); },
+                       ZipFileName->maxLength(), ZipFileName));
+    ZipFileName->setMaxLength(32767); // Qt's default: the filter holds the limit
     TxtWildCard->installEventFilter(this);
 
     if (!hints)
@@ -101,6 +147,7 @@ bool MainFrm::ArchivePanelFilter(QObject* watched, QEvent* event) {
 void MainFrm::ZipOpt_Click() {
     Im[0]->hide();
     FileSelArc->setEnabled(true);
+    FileSelArc->clearSelection(); // nothing is chosen any more
     List1->clear();
     List1->hide();
     gFileSpec.clear();
@@ -126,12 +173,15 @@ void MainFrm::FileSelArc_Click() {
     if (name.isEmpty())
         return;
     const QString fullPath = WithSeparator(FileSelArc->path()) + name;
+    // A chosen file stays chosen until the choice starts over, so its line stays
+    // highlighted: a second click does not take the highlight away.
+    FileSelArc->currentItem()->setSelected(true);
 
-    // An entry that begins with the clicked name counts as the same file, as the
-    // list box's prefix search answers.
+    // The same file is the same whole name, letter case included: a name that
+    // merely begins another (A.B beside A.BAT), or differs in case, is a file of its own.
     bool found = false;
     for (int i = 0; i < List1->count() && !found; ++i)
-        found = List1->item(i)->text().startsWith(name, Qt::CaseInsensitive);
+        found = List1->item(i)->text() == name;
     if (!found) {
         List1->addItem(name);
         AppendLine(kTempList, fullPath);
@@ -218,8 +268,10 @@ void MainFrm::ArchiveBranch() {
 
     ShowHourglass();
     gZipName = ZipFileName->text() + QStringLiteral(".zip");
+    ForgetToolEnd();
     RunPkzip();
-    if (!TxtComment1->text().isEmpty()) {
+    // After a Stop the job ends there: the comment would run pkzip once more.
+    if (!TxtComment1->text().isEmpty() && LastToolEnd() != ToolEnd::Stopped) {
         gZipFile = gDestDir + gZipName;
         AppendLine(kTempText, TxtComment1->text());
         RunZipComment();

@@ -1,12 +1,12 @@
-// The control inventory of the main window: every control at its design
-// position (twips, converted once by TwipRect), with its caption, colours,
-// font, starting visibility and design name.
+// The control inventory of the main window: every control at its position
+// (twips, converted once by TwipRect), with its caption, colours, font,
+// starting visibility and control name.
 
 #include "forms/ZIPFRM.h"
 
 #include "platform/MessageBox.h"
 #include "platform/gui/DBPush.h"
-#include "platform/gui/DesignFont.h"
+#include "platform/gui/DesignLook.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
@@ -29,12 +29,12 @@
 namespace {
 
 const QColor kTeal(0, 128, 128);
-const QColor kBlue(0, 0, 255);
+// The look the windows share (platform/gui/DesignLook.h), under this file's short names.
+const QColor& kBlue = kCaptionBlue;
 const QColor kRed(255, 0, 0);
 const QColor kLightGrey(224, 224, 224);
 
-// The design's default: MS Sans Serif 8.25 point, bold.
-constexpr qreal kDefaultPoints = 8.25;
+constexpr qreal kDefaultPoints = kDefaultPointSize;
 
 void Paint(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = w->palette();
@@ -80,7 +80,7 @@ const LabelLook kStepNumber{kBlue, 13.5, Qt::AlignHCenter | Qt::AlignTop};
 const LabelLook kCentred{Qt::black, kDefaultPoints, Qt::AlignHCenter | Qt::AlignTop};
 const LabelLook kMedium{Qt::black, 9.75, Qt::AlignLeft | Qt::AlignTop};
 
-// A label that shows a chosen path; its text is its name, its design name its description.
+// A label that shows a chosen path; its text is its name, its control name its description.
 QLabel* PathLabel(QWidget* parent, const QString& name, const QRect& rect) {
     QLabel* label = Label(parent, name, QString(), rect, {kBlue, 12, Qt::AlignLeft | Qt::AlignTop});
     // Regular weight, narrow letters: a full path caption (27 characters and
@@ -138,7 +138,7 @@ void MainFrm::BuildLayout() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("MainFrmClient"));
     Ground(client, kTeal);
-    client->setMinimumSize(Twips(9600), Twips(6330)); // the design's size less the caption bar
+    client->setMinimumSize(Twips(9600), Twips(6330)); // the window's size less the caption bar
     setCentralWidget(client);
 
     // ---- The mode buttons, the hint line and the controls beside it ----
@@ -189,7 +189,7 @@ void MainFrm::BuildLayout() {
     };
 
     // ---- Title panel ----
-    caption(5, Frame1, QStringLiteral("MORDANE"), TwipRect(1080, 600, 3000, 375),
+    caption(5, Frame1, kProgramTitle, TwipRect(1080, 600, 3000, 375),
             {kBlue, 13.5, Qt::AlignHCenter | Qt::AlignTop});
     caption(13, Frame1, QStringLiteral("vers 2.5"), TwipRect(1920, 1200, 1095, 300),
             {Qt::white, kDefaultPoints, Qt::AlignHCenter | Qt::AlignTop});

@@ -4,6 +4,8 @@
 
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/CommentBox.h"
+#include "modules/Paths.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/FileListBox.h"
@@ -16,6 +18,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QValidator>
+#include <algorithm>
+
+// At most 120 characters can be typed or pasted into the comment box. A longer
+// comment loaded from an archive is shown and kept whole: it may be shortened,
+// never lengthened. An edit that would pass the limit is refused as a whole.
+// Pasted lines keep their breaks, shown as marks like a loaded comment's.
+class CommentTypingLimit : public QValidator {
+public:
+    static constexpr qsizetype kTyped = 120;
+    using QValidator::QValidator;
+    // The text the box now holds, which sets how long the next edit may make it.
+    void accept(const QString& text) { allowed = std::max(kTyped, text.size()); }
+    State validate(QString& input, int& pos) const override {
+        if (input.contains(QLatin1Char('\r')) || input.contains(QLatin1Char('\n'))) {
+            pos = int(WithLineBreakMarks(input.left(pos)).size());
+            input = WithLineBreakMarks(input);
+        }
+        return input.size() <= allowed ? Acceptable : Invalid;
+    }
+
+private:
+    qsizetype allowed = kTyped;
+};
 
 void MainFrm::ConnectSelfCommentPanels() {
     // The option buttons act on every way of selecting them (mouse, keyboard,
@@ -34,6 +60,12 @@ void MainFrm::ConnectSelfCommentPanels() {
     onSelected(SelfZipOpt, &MainFrm::SelfZipOpt_Click);
     onSelected(SelfDestDirOpt, &MainFrm::SelfDestDirOpt_Click);
     connect(FileSel, &FileListBox::fileClicked, this, &MainFrm::FileSelSelfComment_Click);
+    // The validator holds the typing limit, so the box itself takes a comment of
+    // any length an archive can store.
+    commentLimit = new CommentTypingLimit(TxtComment);
+    TxtComment->setValidator(commentLimit);
+    TxtComment->setMaxLength(0xFFFF);
+    connect(TxtComment, &QLineEdit::textChanged, commentLimit, &CommentTypingLimit::accept);
     connect(TxtComment, &QLineEdit::textChanged, this, &MainFrm::TxtComment_Change);
 
     if (!hints)
@@ -87,7 +119,16 @@ void MainFrm::FileSelSelfComment_Click() {
     LblCommentDir->setText(PathCaption(gZipFile));
     Im[7]->show();
     TxtComment->setFocus();
-    // THE ARCHIVE'S COMMENT is loaded here by the zip directory reader.
+    // The box now holds the archive's comment, or is empty when it has none; a
+    // walk that stops short of the end record leaves it as it was.
+    ReadZipDirectory(gZipFile);
+}
+
+void MainFrm::ShowStoredComment(const QByteArray& stored) {
+    storedComment = stored;
+    const QString text = CommentBoxText(stored);
+    commentLimit->accept(text);
+    TxtComment->setText(text);
 }
 
 void MainFrm::SelfBranch() {
@@ -124,8 +165,10 @@ void MainFrm::CommentBranch() {
         MsgBox(QStringLiteral(" Please enter comments."), MsgIcon::Exclamation);
         return;
     }
+    // One line for the comment batch; a comment of several lines keeps its
+    // breaks, which pkzip takes as they are.
     if (open) {
-        temp.write(TxtComment->text().toUtf8());
+        temp.write(CommentFromBox(TxtComment->text(), storedComment));
         temp.write("\r\n");
     }
     temp.close();

@@ -6,6 +6,7 @@
 #include "forms/DECRYPT.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/Paths.h"
 #include "modules/ZipDirectory.h"
 #include "platform/MessageBox.h"
 #include "platform/ToolRunner.h"
@@ -109,7 +110,7 @@ void MainFrm::ReadZipDirectory(const QString& path) {
 
     if (listing.commentFound) {
         TxtShowCom->setPlainText(listing.comment);
-        TxtComment->setText(listing.comment);
+        ShowStoredComment(listing.commentBytes);
     }
     ShowDefaultPointer();
 }
@@ -192,7 +193,6 @@ void MainFrm::CmndExpand_Click() {
         LstView->raise();
     } else {
         NarrowContentsView();
-        LblCaption[4]->setText(QStringLiteral("File Contents"));
     }
     CmndOK->setFocus();
 }

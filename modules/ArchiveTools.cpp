@@ -7,6 +7,7 @@
 
 #include "modules/ToolCommands.h"
 #include "modules/WinUtil.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
 #include "platform/ToolRunner.h"
@@ -27,23 +28,6 @@ constexpr int kNormalWindow = 1;
 // All characters but the last three, then "exe".
 QString WithExeEnding(const QString& name) {
     return name.left(qMax<qsizetype>(0, name.size() - 3)) + "exe";
-}
-
-// A directory search for one file: the name as the file system holds it, or
-// empty when there is none. Names match without regard to case, as the search
-// did on the drives the program was made for; an exact match wins.
-QString FindFileName(const QString& path) {
-    const QFileInfo info(path);
-    const QString wanted = info.fileName();
-    if (wanted.isEmpty())
-        return QString();
-    const QStringList names = QDir(info.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    if (names.contains(wanted))
-        return wanted;
-    for (const QString& name : names)
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return name;
-    return QString();
 }
 
 // Which file a path names and its state: a tool that ran and failed leaves an
@@ -84,13 +68,23 @@ bool MadeAnew(const FileState& before, const QString& path) {
     return after.exists && !after.sameAs(before);
 }
 
-enum class Launch { Ran, NotFound, Other };
+// The name of the ordinary file at exactly this path, or empty when there is
+// none. Names are case-sensitive here: BACKUP.ZIP is not the backup.zip that
+// pkzip is about to write.
+QString ExactFileName(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() ? info.fileName() : QString();
+}
+
+// Stopped: the user pressed Stop (or closed the console window); the command
+// ends there, without completion messages.
+enum class Launch { Ran, Stopped, NotFound, Other };
 
 // Runs the tool; on "not found" tells the user which program is missing.
 Launch RunTool(const CommandLine& command, const QString& notFoundText) {
     try {
         RunAndWait(command, kNormalWindow);
-        return Launch::Ran;
+        return LastToolEnd() == ToolEnd::Stopped ? Launch::Stopped : Launch::Ran;
     } catch (const LaunchFailure& failure) {
         if (failure.kind == LaunchFailure::NotFound) {
             MsgBox(notFoundText, MsgIcon::Stop, MsgButtons::Ok, kCheckPath);
@@ -116,22 +110,27 @@ void RunPkzip() {
                                               .fileSpec = gFileSpec});
     const QString archivePath = gDestDir + gZipName;
 
-    const QString existing = FindFileName(archivePath);
+    // The question concerns the very file pkzip will write.
+    const QString existing = ExactFileName(archivePath);
     if (!existing.isEmpty() && MsgBox(QStringLiteral("Zipfile exists, add files?"), MsgIcon::Question,
                                       MsgButtons::YesNo) == MsgAnswer::No)
         return;
-    const FileState before = FileState::of(existing.isEmpty() ? QString() : gDestDir + existing);
+    const FileState before = FileState::of(existing.isEmpty() ? QString() : archivePath);
 
     if (RunTool(command, QStringLiteral("PKZIP.EXE not found!")) != Launch::Ran)
         return;
 
+    const QString made = ExactFileName(archivePath);
     if (!windows95) {
-        const QString made = FindFileName(archivePath);
-        if (!made.isEmpty() && MadeAnew(before, gDestDir + made))
+        if (!made.isEmpty() && MadeAnew(before, archivePath))
             MsgBox(made + QStringLiteral(" made."), MsgIcon::Information);
         else
             MsgBox(QStringLiteral("Archive Failure"), MsgIcon::Stop, MsgButtons::Ok, kUnknownError);
     }
+    // Only an archive that is there after the run is worth a recent entry: one
+    // never made would push a real one out of the list.
+    if (made.isEmpty())
+        return;
     try {
         AddRecentZip(archivePath);
     } catch (const FileWriteError&) {
@@ -147,7 +146,8 @@ void RunPkunzip() {
                                                 .destDir = gDestDir});
     if (RunTool(command, QStringLiteral("PKUNZIP.EXE not found!")) != Launch::Ran)
         return;
-    if (!windows95)
+    // A tool killed part way has not completed anything.
+    if (!windows95 && LastToolEnd() == ToolEnd::Normal)
         MsgBox(QStringLiteral("Unarchiving complete."), MsgIcon::Information);
 }
 
@@ -174,7 +174,8 @@ void RunZip2Exe() {
         command.input = "y\n";
 
     // A start that fails for any other reason is judged by the check below.
-    if (RunTool(command, QStringLiteral("ZIP2EXE.EXE not found!")) == Launch::NotFound)
+    const Launch launch = RunTool(command, QStringLiteral("ZIP2EXE.EXE not found!"));
+    if (launch == Launch::NotFound || launch == Launch::Stopped)
         return;
 
     if (windows95)

@@ -78,13 +78,6 @@ UnzipTarget UnzipTargetOf(const QString& unzipSpec) {
     return {unzipSpec, false};
 }
 
-QString InDirectory(const QString& dir, const QString& name, Separator separator) {
-    const QString sep = QStringLiteral("/");
-    if (separator == Separator::KeepEndingSeparator && dir.endsWith(sep))
-        return dir + name;
-    return dir + sep + name;
-}
-
 ToolLine PkzipCommand(const PkzipInputs& in) {
     LineBuilder line(InDirectory(in.pkzipDir, QStringLiteral("pkzip")));
     line << (in.span ? Word(QStringLiteral("-ex"), QStringLiteral(" "), QStringLiteral(" "))

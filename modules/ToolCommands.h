@@ -7,6 +7,7 @@
 // with blanks stays one argument, and nothing in a name can change what runs.
 // The code word travels apart from the arguments ("-s" alone).
 
+#include "modules/Paths.h"
 #include "platform/CommandLine.h"
 
 #include <optional>
@@ -57,12 +58,6 @@ ToolLine Zip2ExeCommand(const QString& pkzipDir, const QString& selfZipPath, con
 QString CommentBatchLine(const QString& pkzipDir, const QString& zipFile, const QString& workDir);
 // Running "comment.bat" of workDir with the shell.
 CommandLine CommentBatchCommand(const QString& workDir);
-
-// A file of a directory: dir, "/" and name. With KeepEndingSeparator a directory
-// that already ends in "/" (the root) gets none added, as the extract line wants;
-// the other lines always add one.
-enum class Separator { Always, KeepEndingSeparator };
-QString InDirectory(const QString& dir, const QString& name, Separator separator = Separator::Always);
 
 // One word for /bin/sh: the text itself when it holds only characters the shell
 // takes literally, otherwise single-quoted.

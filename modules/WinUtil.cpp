@@ -51,7 +51,8 @@ QString ShortenPath(const QString& path, int maxLength) {
     const QString root =
         dos ? path.left(3) : (path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString());
     const qsizetype keep = maxLength - 6;
-    // Positions L-K .. L of the design are 1-based; the scan runs left to right.
+    // The separator is looked for at 1-based positions L-K .. L (L the length, K the characters
+    // kept), from left to right.
     QString tail;
     for (qsizetype i = qMax<qsizetype>(length - keep - 1, 0); i < length; ++i) {
         if (path.at(i) == separator) {

@@ -3,6 +3,7 @@
 #include "platform/DosWildcard.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 QStringList ListSubdirectories(const QString& dir) {
@@ -34,4 +35,18 @@ QStringList ListFiles(const QString& dir, const QString& pattern) {
         return blind != 0 ? blind < 0 : a < b;
     });
     return matches;
+}
+
+QString FindFileName(const QString& path) {
+    const QFileInfo info(path);
+    const QString wanted = info.fileName();
+    if (wanted.isEmpty())
+        return QString();
+    const QStringList names = QDir(info.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (names.contains(wanted))
+        return wanted;
+    for (const QString& name : names)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return name;
+    return QString();
 }

@@ -19,3 +19,9 @@ QStringList ListFiles(const QString& dir, const QString& pattern);
 
 // The non-hidden subdirectories of dir, sorted by name.
 QStringList ListSubdirectories(const QString& dir);
+
+// A directory search for one file (hidden and system files included): its name
+// as the file system holds it, or empty when there is none. Names match without
+// regard to case, as the search did on the drives the program was made for; an
+// exact match wins. Also how the tools are looked for in a tool directory.
+QString FindFileName(const QString& path);

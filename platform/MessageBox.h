@@ -4,6 +4,8 @@
 // the service behind it is the real dialog in the program and a recording
 // double in tests.
 
+#include "platform/ProgramTitle.h"
+
 #include <QString>
 
 enum class MsgIcon { Stop, Exclamation, Information, Question };
@@ -16,8 +18,6 @@ public:
     // Shows a modal box and returns the button pressed. For YesNo, Yes is the default.
     virtual MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) = 0;
 };
-
-inline const QString kProgramTitle = QStringLiteral("MORDANE");
 
 // The service in use; the program installs the real one at start, tests a double.
 void SetMessageService(MessageService* service);

@@ -20,10 +20,15 @@ bool ProcessRunner::busy() const {
     return process != nullptr;
 }
 
+ToolEnd ProcessRunner::lastEnd() const {
+    return end;
+}
+
 void ProcessRunner::runAndWait(const CommandLine& command, int /*windowStyle*/) {
     // A second tool while one runs would share the work files with it.
     if (busy())
         throw LaunchFailure{LaunchFailure::Other};
+    end = ToolEnd::Normal;
     if (!QFileInfo::exists(command.program))
         throw LaunchFailure{LaunchFailure::NotFound};
 
@@ -73,6 +78,12 @@ void ProcessRunner::runAndWait(const CommandLine& command, int /*windowStyle*/) 
     if (!restErr.isEmpty())
         emit outputReceived(restErr);
     process = nullptr;
+    // A tool that was asked to stop counts as stopped however it ended, also
+    // when it cleaned up and left with an exit code of its own.
+    if (stopRequested)
+        end = ToolEnd::Stopped;
+    else if (child.exitStatus() == QProcess::CrashExit)
+        end = ToolEnd::Signalled;
     emit finished();
 }
 

@@ -23,12 +23,13 @@ public:
     // when it cannot be started or a tool is already running.
     void runAndWait(const CommandLine& command, int windowStyle) override;
     bool busy() const override;
+    ToolEnd lastEnd() const override;
 
     // To the running tool's standard input; nothing happens when none runs.
     void writeInput(const QByteArray& data);
     void closeInput();
     // Ends the running tool and everything it started; runAndWait then returns.
-    void stop();
+    void stop() override;
 
 signals:
     void started(qint64 pid);
@@ -38,4 +39,5 @@ signals:
 private:
     QProcess* process = nullptr; // the running tool, while runAndWait waits
     bool stopRequested = false;
+    ToolEnd end = ToolEnd::Normal;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-// The shared notions: work-file names and the path caption.
+// The names of the work files in the program's directory (the path caption
+// and the joining of paths are in modules/Paths.h).
 
 #include <QString>
 
@@ -8,9 +9,3 @@ inline const QString kSettingsFile = QStringLiteral("mordane.INI");
 inline const QString kTempList = QStringLiteral("temp.lst");
 inline const QString kTempText = QStringLiteral("temp.txt");
 inline const QString kCommentBat = QStringLiteral("comment.bat");
-
-// ShortenPath(path, 26) followed by two blanks and "selected".
-QString PathCaption(const QString& path);
-
-// dir followed by "/" unless it already ends in one.
-QString WithSeparator(const QString& dir);

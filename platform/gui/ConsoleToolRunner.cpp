@@ -1,6 +1,7 @@
 #include "platform/gui/ConsoleToolRunner.h"
 
 #include "platform/gui/ConsoleWindow.h"
+#include "platform/gui/WaitCursor.h"
 
 ConsoleToolRunner::ConsoleToolRunner(QObject* parent) : QObject(parent) {}
 
@@ -8,6 +9,14 @@ ConsoleToolRunner::~ConsoleToolRunner() = default;
 
 bool ConsoleToolRunner::busy() const {
     return runner.busy();
+}
+
+void ConsoleToolRunner::stop() {
+    runner.stop();
+}
+
+ToolEnd ConsoleToolRunner::lastEnd() const {
+    return runner.lastEnd();
 }
 
 void ConsoleToolRunner::runAndWait(const CommandLine& command, int windowStyle) {
@@ -39,6 +48,10 @@ void ConsoleToolRunner::runAndWait(const CommandLine& command, int windowStyle) 
                 self->console->close();
                 self->console.reset();
             }
+            // The hourglass stood for the tool: once it has ended, or could not
+            // start, whatever the command shows or asks next is shown with the
+            // ordinary pointer, and after a Stop the window is at once ready.
+            ShowDefaultPointer();
         }
     } finish{this, onStart};
 

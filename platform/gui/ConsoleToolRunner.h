@@ -19,6 +19,8 @@ public:
 
     void runAndWait(const CommandLine& command, int windowStyle) override;
     bool busy() const override;
+    void stop() override;
+    ToolEnd lastEnd() const override;
 
     // The window of the running tool, or nullptr.
     ConsoleWindow* window() const { return console.get(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The platform's default sans-serif font at a point size of the design.
+// The platform's default sans-serif font at one of the windows' point sizes.
 
 #include <QApplication>
 #include <QFont>

@@ -1,6 +1,6 @@
 #pragma once
 
-// Design positions are twips; 15 twips make one pixel at 96 dpi.
+// The windows' positions and sizes are given in twips; 15 twips make one pixel at 96 dpi.
 
 #include <QRect>
 #include <QtMath>

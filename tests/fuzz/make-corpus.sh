@@ -82,4 +82,26 @@ open(out + "/zip64-offset.zip", "wb").write(local + central + z64 + locator + en
 b = open(out + "/pkzip.zip", "rb").read()
 open(out + "/truncated.zip", "wb").write(b[:-10])
 PY
+# The directory reader: the zipfiles above, and more from Info-ZIP zip and Python.
+zd="$corpus/fuzz_zipdirectory"
+mkdir -p "$zd"
+cp "$sfx"/* "$zd"/
+printf 'zip comment\n' | zip -q -X -r -z "$zd/infozip-comment.zip" a.txt sub
+zip -q -X -r - a.txt sub | cat >"$zd/infozip-streamed.zip"
+python3 - "$zd" <<'PY'
+import sys, zipfile
+out = sys.argv[1]
+with zipfile.ZipFile(out + "/python-dirs.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("docs/", "")
+    z.writestr("docs/sub/A.TXT", "abc")
+    z.writestr("dir\\file.txt", "backslash")
+    z.writestr("\u00c4pfel.txt", "utf-8 flagged")
+with zipfile.ZipFile(out + "/python-zip64.zip", "w") as z:
+    with z.open("big.txt", "w", force_zip64=True) as f:
+        f.write(b"forced zip64\n")
+    z.comment = b"zip64 comment"
+# A code page 437 name: the same bytes in the local and the central header, no UTF-8 flag.
+b = bytearray(open(out + "/python-zip64.zip", "rb").read())
+open(out + "/cp437-name.zip", "wb").write(bytes(b).replace(b"big.txt", b"\x81ber.tx"))
+PY
 echo "corpora written under $corpus"

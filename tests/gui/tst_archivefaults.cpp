@@ -10,6 +10,7 @@
 #include "forms/OPTION.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/Paths.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"
 #include "platform/gui/ConsoleWindow.h"
@@ -18,7 +19,7 @@
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
 #include "state/WorkFiles.h"
-#include "tests/ToolCopy.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -36,27 +37,18 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <functional>
+#include <memory>
 
 namespace {
 
+using harness::CopyTools;
+using harness::ReadFile;
+using harness::WriteFile;
+using harness::ZipNames;
+
 const QDate kToday(2026, 12, 23);
-
-QStringList Members(const QString& zip) {
-    QProcess p;
-    p.start("zipinfo", {"-1", zip});
-    p.waitForFinished(30000);
-    QStringList names = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    names.sort();
-    return names;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
 
 // What assistive technology does with a button: its named action (Toggle for
 // option buttons and check boxes).
@@ -65,6 +57,68 @@ void DoAccessibleAction(QWidget* w, const QString& action) {
     QVERIFY(a && a->actionInterface());
     QVERIFY2(a->actionInterface()->actionNames().contains(action), qPrintable(w->objectName()));
     a->actionInterface()->doAction(action);
+}
+
+// Opens the options dialog with Advanced and works it while it waits modally.
+bool WorkOptions(MainFrm& w, const std::function<void(FrmOptions*)>& steps) {
+    bool seen = false;
+    QTimer::singleShot(0, &w, [&] {
+        auto* d = w.findChild<FrmOptions*>(QStringLiteral("FrmOptions"));
+        if (!d)
+            return;
+        seen = true;
+        steps(d);
+        if (d->isVisible()) // steps that did not close it leave it to Done
+            QTest::mouseClick(d->CmndDone, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.CmndAdv, Qt::LeftButton);
+    return seen;
+}
+
+// Random bytes, so that pkzip works on them for a while.
+void WriteRandomFile(const QString& path, qint64 megabytes) {
+    QFile random("/dev/urandom");
+    QFile out(path);
+    QVERIFY(random.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+    for (qint64 i = 0; i < megabytes; ++i)
+        QCOMPARE(out.write(random.read(1 << 20)), qint64(1 << 20));
+}
+
+// Once pkzip's console window shows the tool at work, runs `act` (once).
+void WhenToolWorks(ConsoleToolRunner& runner, QObject* context, std::function<void(ConsoleWindow*)> act) {
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(&runner, &ConsoleToolRunner::windowOpened, context, [=](ConsoleWindow* console) {
+        if (*done)
+            return;
+        *done = true;
+        auto* poll = new QTimer(console);
+        QObject::connect(poll, &QTimer::timeout, console, [=] {
+            if (console->screenText().isEmpty())
+                return;
+            poll->stop();
+            act(console);
+        });
+        poll->start(10);
+    });
+}
+
+// The recorded boxes, each with whether the hourglass was up while it showed:
+// a person answering a box under the hourglass sees a program still at work.
+struct PointerWatch : RecordingMessageService {
+    MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override {
+        underHourglass << (QApplication::overrideCursor() != nullptr);
+        return RecordingMessageService::show(text, title, icon, buttons);
+    }
+    QList<bool> underHourglass;
+};
+
+// Kills the process running the program at path, as something outside would.
+void KillProgram(const QString& path) {
+    const QStringList pids = QDir("/proc").entryList(QDir::Dirs);
+    for (const QString& pid : pids) {
+        if (pid.toInt() > 0 && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == path)
+            ::kill(pid.toInt(), SIGKILL);
+    }
 }
 
 // The main window in archive mode, its tools the project's own in the program
@@ -126,6 +180,32 @@ struct Panel : GuiFixture {
         QCOMPARE(gDestDir, dest.path());
     }
     void pressOK() { QTest::mouseClick(w.CmndOK, Qt::LeftButton); }
+    // Nothing left over from a job: no hourglass, no tool, every control of the
+    // panel usable, the console gone.
+    void readyForTheNextJob() {
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(!ToolBusy());
+        QVERIFY(!runner.window());
+        QVERIFY(w.isEnabled());
+        for (QWidget* c : std::initializer_list<QWidget*>{w.DBArchive, w.DBUnarchive, w.DBExit, w.CmndOK,
+                                                          w.CmndAdv, w.FileSelArc, w.DirSel, w.DriveSel,
+                                                          w.ZipOpt, w.ArcDirSelOpt, w.ZipFileName})
+            QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+    }
+    // A small archive made at once, as the next job.
+    void nextJobRuns() {
+        messages.boxes.clear();
+        QCOMPARE(w.DirSel->setPath(data.path()), PathError::None);
+        clickFile("a.txt");
+        nameAndDestination("next");
+        pressOK();
+        QCOMPARE(messages.texts(), QStringList{"next.zip made."});
+        QCOMPARE(ZipNames(archive("next.zip")), QStringList{"a.txt"});
+    }
+    void chooseWildCards(const QString& pattern) {
+        w.TxtWildCard->setText(pattern);
+        QTest::mouseClick(w.TxtWildCard, Qt::LeftButton);
+    }
 
     QTemporaryDir data;
     QTemporaryDir dest;
@@ -159,7 +239,7 @@ private slots:
         fx.nameAndDestination("keys");
         fx.pressOK();
         QCOMPARE(fx.messages.texts(), QStringList{"keys.zip made."});
-        QCOMPARE(Members(fx.archive("keys.zip")), (QStringList{"a.txt", "c.txt"}));
+        QCOMPARE(ZipNames(fx.archive("keys.zip")), (QStringList{"a.txt", "c.txt"}));
     }
 
     // Select-all with the keyboard chooses every file, once each.
@@ -280,6 +360,357 @@ private slots:
         QCOMPARE(gPassSwitch, QStringLiteral("-scode "));
         QCOMPARE(gMoveSwitch, QStringLiteral("-m "));
         QVERIFY(!fx.w.LblSpan->isHidden());
+    }
+
+    // However text comes into the name box, it passes the key filter.
+    void pastedNamesAreFiltered_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+V") << "ctrl+v";
+        QTest::newRow("Shift+Insert") << "shift+insert";
+        QTest::newRow("context menu Paste") << "menu";
+        QTest::newRow("drag and drop") << "drop";
+    }
+    void pastedNamesAreFiltered() {
+        QFETCH(QString, how);
+        Panel fx;
+        QVERIFY(fx.ready);
+        const QString text = QStringLiteral("my.f/i le\t*nam?e");
+        QApplication::clipboard()->setText(text);
+        QLineEdit* box = fx.w.ZipFileName;
+        box->setFocus();
+        if (how == "ctrl+v")
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        else if (how == "shift+insert")
+            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        else if (how == "menu")
+            box->paste(); // what the standard context menu's Paste calls
+        else {
+            QMimeData mime;
+            mime.setText(text);
+            const QPointF at(5, box->height() / 2);
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &drop);
+        }
+        QCOMPARE(box->text(), QStringLiteral("myfilena")); // as typed key by key
+        QVERIFY(!fx.w.Im[1]->isHidden());
+        fx.clickFile("a.txt");
+        fx.nameAndDestination(QString());
+        fx.pressOK();
+        QCOMPARE(gZipName, QStringLiteral("myfilena.zip"));
+        QCOMPARE(fx.messages.texts(), QStringList{"myfilena.zip made."});
+    }
+
+    // A second click leaves a chosen file highlighted, and a name that begins
+    // another chosen one is a file of its own: what is highlighted is what is
+    // archived, and with Move Files what leaves its place.
+    void highlightedFilesAreTheChosenFiles() {
+        Panel fx;
+        QVERIFY(fx.ready);
+        for (const char* name : {"A.BAT", "A.B"})
+            WriteFile(fx.dataPath(name), QByteArray(name) + "\n");
+        fx.w.FileSelArc->refresh();
+        fx.clickFile("b.txt");
+        // Starting over drops the highlight with the choice.
+        fx.w.ArcDirSelOpt->setChecked(true);
+        fx.w.ZipOpt->setChecked(true);
+        QCOMPARE(fx.highlighted(), QStringList{});
+        for (const char* name : {"A.BAT", "A.B", "a.txt", "a.txt", "A.B"})
+            fx.clickFile(name);
+        QCOMPARE(fx.listed(), (QStringList{"A.BAT", "A.B", "a.txt"}));
+        QCOMPARE(fx.highlighted(), (QStringList{"A.B", "A.BAT", "a.txt"}));
+        QVERIFY(WorkOptions(fx.w, [](FrmOptions* d) { d->Check4->setChecked(true); }));
+        fx.nameAndDestination("moved");
+        fx.pressOK();
+        QCOMPARE(fx.messages.texts(), QStringList{"moved.zip made."});
+        QCOMPARE(ZipNames(fx.archive("moved.zip")), (QStringList{"A.B", "A.BAT", "a.txt"}));
+        for (const char* name : {"A.BAT", "A.B", "a.txt"})
+            QVERIFY2(!QFileInfo::exists(fx.dataPath(name)), name);
+        QVERIFY(QFileInfo::exists(fx.dataPath("b.txt")));
+    }
+
+    // With BACKUP.ZIP beside it, "backup" makes backup.zip without asking about
+    // the other file, which stays as it was.
+    void existenceQuestionConcernsTheExactFile() {
+        Panel fx;
+        QVERIFY(fx.ready);
+        const QString other = fx.archive("BACKUP.ZIP");
+        QCOMPARE(harness::Run(harness::Client("zip"), {"-qj", other, fx.dataPath("c.txt")}, fx.data.path())
+                     .exitCode,
+                 0);
+        const QByteArray before = ReadFile(other);
+        fx.clickFile("a.txt");
+        fx.nameAndDestination("backup");
+        fx.pressOK();
+        QCOMPARE(fx.messages.texts(), QStringList{"backup.zip made."});
+        QCOMPARE(ZipNames(fx.archive("backup.zip")), QStringList{"a.txt"});
+        QCOMPARE(ReadFile(other), before);
+        QCOMPARE(gRecentZips[0], RecentEntry(fx.archive("backup.zip"), kToday));
+    }
+
+    // Escape leaves the options dialog as Done does.
+    void escapeInTheOptionsDialogDoesWhatDoneDoes() {
+        Panel fx;
+        QVERIFY(fx.ready);
+        QVERIFY(WorkOptions(fx.w, [](FrmOptions* d) {
+            d->Check2->setChecked(true);
+            d->Check3->setChecked(true);
+            QTest::keyClicks(d->TxtEncrypt, "code");
+            d->Check4->setChecked(true);
+            QTest::keyClick(d->TxtEncrypt, Qt::Key_Escape);
+            QVERIFY(!d->isVisible());
+        }));
+        QCOMPARE(gPassSwitch, QStringLiteral("-scode "));
+        QCOMPARE(gMoveSwitch, QStringLiteral("-m "));
+        QVERIFY(!fx.w.LblSpan->isHidden());
+    }
+
+    // However the directory dialog is left without a save, the tool directory
+    // from before stays, and the next archive is made with it.
+    void leavingTheDirectoryDialogKeepsTheToolDirectory_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("window closed") << "close";
+    }
+    void leavingTheDirectoryDialogKeepsTheToolDirectory() {
+        QFETCH(QString, how);
+        Panel fx;
+        QVERIFY(fx.ready);
+        QTimer::singleShot(0, &fx.w, [&] {
+            FrmConfigure* d = fx.w.configureDialog();
+            if (!d)
+                return;
+            QCOMPARE(d->DirSel->setPath(fx.dest.path()), PathError::None);
+            QCOMPARE(gPkzipDir, fx.dest.path());
+            if (how == "cancel")
+                QTest::mouseClick(d->CmndDone, Qt::LeftButton);
+            else if (how == "escape")
+                QTest::keyClick(d, Qt::Key_Escape);
+            else
+                d->close();
+        });
+        fx.w.configmnu->trigger();
+        QCOMPARE(gPkzipDir, fx.programDir.path());
+        QTest::mouseClick(fx.w.DBArchive, Qt::LeftButton);
+        QCOMPARE(fx.w.DirSel->setPath(fx.data.path()), PathError::None);
+        fx.clickFile("a.txt");
+        fx.nameAndDestination("after");
+        fx.pressOK();
+        QCOMPARE(fx.messages.texts(), QStringList{"after.zip made."});
+    }
+
+    // An archive that was never made leaves the recent list and the settings
+    // file as they were.
+    void neverMadeArchivesAreNotRecent_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing to archive") << "nothing"
+                                            << "Archive Failure";
+        QTest::newRow("pkzip missing") << "missing"
+                                       << "PKZIP.EXE not found!";
+    }
+    void neverMadeArchivesAreNotRecent() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        Panel fx;
+        QVERIFY(fx.ready);
+        QStringList recent;
+        for (int i = 0; i < 5; ++i)
+            recent << RecentEntry(fx.archive(QStringLiteral("old%1.zip").arg(i)), kToday);
+        fx.writeSettings(fx.programDir.path(), recent);
+        ReadSettings();
+        const QByteArray settings = fx.readFile("mordane.INI");
+        if (fault == "nothing")
+            fx.chooseWildCards("*.none");
+        else {
+            fx.clickFile("a.txt");
+            QVERIFY(QFile::remove(fx.path("pkzip")));
+        }
+        fx.nameAndDestination("never");
+        fx.pressOK();
+        QCOMPARE(fx.messages.texts(), QStringList{message});
+        QVERIFY(!QFileInfo::exists(fx.archive("never.zip")));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(gRecentZips[i], recent[i]);
+        QCOMPARE(fx.readFile("mordane.INI"), settings);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Stop in the console window (or closing it) ends pkzip at work on a large
+    // input: the archive it was adding to stays byte for byte as it was, the job
+    // ends there, and the window takes the next job at once. A pkzip killed from
+    // outside is a failure, never reported as made.
+    void stopLeavesTheArchiveAndTheWindowReady_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("texts");
+        const QString asked = "Zipfile exists, add files?";
+        QTest::newRow("Stop") << "stop" << QStringList{asked};
+        QTest::newRow("console window closed") << "close" << QStringList{asked};
+        QTest::newRow("killed from outside") << "kill" << QStringList{asked, "Archive Failure"};
+    }
+    void stopLeavesTheArchiveAndTheWindowReady() {
+        QFETCH(QString, how);
+        QFETCH(QStringList, texts);
+        Panel fx;
+        QVERIFY(fx.ready);
+        WriteRandomFile(fx.dataPath("big.bin"), 256);
+        fx.w.FileSelArc->refresh();
+        const QString zip = fx.archive("old.zip");
+        QCOMPARE(
+            harness::Run(harness::Client("zip"), {"-qj", zip, fx.dataPath("c.txt")}, fx.data.path()).exitCode,
+            0);
+        const QString copy = fx.path("old-before.zip");
+        QVERIFY(QFile::copy(zip, copy));
+        bool stopped = false;
+        const QString pkzip = fx.path("pkzip");
+        WhenToolWorks(fx.runner, &fx.w, [&](ConsoleWindow* console) {
+            stopped = true;
+            if (how == "stop")
+                QTest::mouseClick(console->CmndStop, Qt::LeftButton);
+            else if (how == "close")
+                console->close();
+            else
+                KillProgram(pkzip);
+        });
+        fx.clickFile("big.bin");
+        fx.nameAndDestination("old");
+        if (how != "kill") // a killed run still sets its comment, as any failed one
+            fx.w.TxtComment1->setText("not after a stop");
+        fx.pressOK(); // "Zipfile exists, add files?" answered Yes
+        QVERIFY(stopped);
+        QCOMPARE(harness::Run("cmp", {zip, copy}, fx.data.path()).exitCode, 0);
+        QCOMPARE(fx.messages.texts(), texts);
+        QCOMPARE(LastToolEnd(), how == "kill" ? ToolEnd::Signalled : ToolEnd::Stopped);
+        QCOMPARE(gRecentZips[0].isEmpty(), how != "kill"); // a stopped job enters nothing
+        fx.readyForTheNextJob();
+        fx.nextJobRuns();
+    }
+
+    // Exit, File Exit or closing the window while pkzip runs asks first. No
+    // changes nothing; Yes stops the tool and ends the program without the
+    // job's completion steps.
+    void endingWhileAToolRuns_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::newRow("Exit button, Yes") << "button" << MsgAnswer::Yes;
+        QTest::newRow("File Exit, Yes") << "menu" << MsgAnswer::Yes;
+        QTest::newRow("window closed, Yes") << "close" << MsgAnswer::Yes;
+        QTest::newRow("Exit button, No") << "button" << MsgAnswer::No;
+    }
+    void endingWhileAToolRuns() {
+        QFETCH(QString, how);
+        QFETCH(MsgAnswer, answer);
+        Panel fx;
+        QVERIFY(fx.ready);
+        WriteRandomFile(fx.dataPath("big.bin"), 96);
+        fx.w.FileSelArc->refresh();
+        fx.writeFile(kCommentBat, "as it was\n");
+        const QByteArray settings = fx.readFile("mordane.INI");
+        bool asked = false;
+        WhenToolWorks(fx.runner, &fx.w, [&](ConsoleWindow*) {
+            asked = true;
+            fx.messages.answers.enqueue(answer);
+            if (how == "button")
+                QTest::mouseClick(fx.w.DBExit, Qt::LeftButton);
+            else if (how == "menu")
+                fx.w.mnuexit->trigger();
+            else
+                fx.w.close();
+        });
+        fx.clickFile("big.bin");
+        fx.nameAndDestination("exit");
+        fx.w.TxtComment1->setText("a comment");
+        fx.pressOK();
+        QVERIFY(asked);
+        QCOMPARE(fx.messages.boxes.value(0).text,
+                 QStringLiteral("A tool is still running. Stop it and exit?"));
+        QCOMPARE(fx.messages.boxes.value(0).icon, MsgIcon::Question);
+        QCOMPARE(fx.messages.boxes.value(0).buttons, MsgButtons::YesNo);
+        QVERIFY(!ToolBusy());
+        QVERIFY(!QApplication::overrideCursor());
+        if (answer == MsgAnswer::No) {
+            // The run went on to its end as if nothing had been asked.
+            QCOMPARE(fx.messages.texts().mid(1), QStringList{"exit.zip made."});
+            QCOMPARE(harness::ZipComment(fx.archive("exit.zip")), QStringLiteral("a comment"));
+            QVERIFY(fx.w.isVisible());
+            return;
+        }
+        QCOMPARE(fx.messages.boxes.size(), 1); // no "Archive Failure"
+        QVERIFY(!fx.w.isVisible());
+        QVERIFY(!QFileInfo::exists(fx.archive("exit.zip")));
+        QVERIFY(gRecentZips[0].isEmpty() && !fx.w.mnuAddOnItem[0]->isVisible());
+        QCOMPARE(fx.readFile("mordane.INI"), settings);
+        QCOMPARE(fx.readFile(kCommentBat), QByteArray("as it was\n"));
+    }
+
+    // A tool that ignores Stop does not keep the program from ending: once the
+    // grace period is over it is killed, and the program ends all the same.
+    void endingKillsAToolThatIgnoresStop() {
+        Panel fx;
+        QVERIFY(fx.ready);
+        fx.writeFile("pkzip", "#!/bin/sh\ntrap '' TERM\necho working\nwhile :; do sleep 1; done\n");
+        QVERIFY(
+            QFile::setPermissions(fx.path("pkzip"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        bool asked = false;
+        WhenToolWorks(fx.runner, &fx.w, [&](ConsoleWindow*) {
+            asked = true;
+            fx.messages.answers.enqueue(MsgAnswer::Yes);
+            QTest::mouseClick(fx.w.DBExit, Qt::LeftButton);
+        });
+        fx.clickFile("a.txt");
+        fx.nameAndDestination("stubborn");
+        fx.pressOK();
+        QVERIFY(asked);
+        QCOMPARE(fx.messages.texts(), QStringList{"A tool is still running. Stop it and exit?"});
+        QVERIFY(!ToolBusy());
+        QVERIFY(!fx.w.isVisible());
+    }
+
+    // A tool that is missing or can't be started leaves nothing half done.
+    void toolThatCannotStart_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("missing") << "missing" << QStringList{"PKZIP.EXE not found!"};
+        QTest::newRow("not executable") << "mode" << QStringList{};
+        QTest::newRow("a directory") << "directory" << QStringList{};
+        QTest::newRow("not a program") << "garbage" << QStringList{};
+        QTest::newRow("interpreter missing") << "interpreter" << QStringList{};
+    }
+    void toolThatCannotStart() {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, texts);
+        Panel fx;
+        QVERIFY(fx.ready);
+        const QString pkzip = fx.path("pkzip");
+        const QString kept = fx.path("pkzip.kept");
+        QVERIFY(QFile::rename(pkzip, kept));
+        if (fault == "mode")
+            QVERIFY(QFile::copy(kept, pkzip) &&
+                    QFile::setPermissions(pkzip, QFile::ReadOwner | QFile::WriteOwner));
+        else if (fault == "directory")
+            QVERIFY(QDir().mkpath(pkzip));
+        else if (fault != "missing") {
+            fx.writeFile("pkzip", fault == "garbage" ? QByteArray("\x7f\x01garbage") : "#!/nonexistent/sh\n");
+            QVERIFY(QFile::setPermissions(pkzip, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        fx.clickFile("a.txt");
+        fx.nameAndDestination("never");
+        fx.w.TxtComment1->setText("a comment");
+        {
+            PointerWatch watch;
+            fx.pressOK();
+            QCOMPARE(watch.texts(), texts);
+            QCOMPARE(watch.underHourglass, QList<bool>(texts.size(), false));
+        }
+        SetMessageService(&fx.messages);
+        QVERIFY(!QFileInfo::exists(fx.archive("never.zip")));
+        fx.readyForTheNextJob();
+        QVERIFY(QFileInfo(pkzip).isDir() ? QDir(pkzip).removeRecursively()
+                                         : QFile::remove(pkzip) || fault == "missing");
+        QVERIFY(QFile::rename(kept, pkzip));
+        fx.nextJobRuns();
     }
 
     // The drive lists are named through their labels.

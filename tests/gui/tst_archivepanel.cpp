@@ -7,6 +7,7 @@
 #include "forms/OPTION.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/Paths.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"
 #include "platform/gui/DBPush.h"
@@ -371,7 +372,8 @@ private slots:
 
         QCOMPARE(fx.messages.texts(), QStringList{"Archive Failure"});
         QCOMPARE(fx.messages.boxes[0].title, QStringLiteral("UNKNOWN ERROR"));
-        QCOMPARE(fx.w.mnuAddOnItem[0]->text(), RecentEntry(target + "/moved.zip", kToday));
+        // An archive never made takes no place in the recent list.
+        QVERIFY(!fx.w.mnuAddOnItem[0]->isVisible());
         QFile a(fx.dataPath("a.txt"));
         QVERIFY(a.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll(), QByteArray("alpha\n"));
@@ -385,9 +387,11 @@ private slots:
         QTest::newRow("the same file twice")
             << QStringList{} << QStringList{"a.txt", "a.txt"} << QStringList{"a.txt"};
         QTest::newRow("a name that begins a chosen one")
-            << QStringList{"A.BAT", "A.B"} << QStringList{"A.BAT", "A.B"} << QStringList{"A.BAT"};
-        QTest::newRow("the same, in other letters")
-            << QStringList{"C.T"} << QStringList{"c.TXT", "C.T"} << QStringList{"c.TXT"};
+            << QStringList{"A.BAT", "A.B"} << QStringList{"A.BAT", "A.B"} << QStringList{"A.BAT", "A.B"};
+        QTest::newRow("a shorter name in other letters")
+            << QStringList{"C.T"} << QStringList{"c.TXT", "C.T"} << QStringList{"c.TXT", "C.T"};
+        QTest::newRow("the same name in other letters")
+            << QStringList{"A.TXT"} << QStringList{"a.txt", "A.TXT", "a.txt"} << QStringList{"a.txt", "A.TXT"};
         QTest::newRow("a longer name after a shorter")
             << QStringList{"A.BAT", "A.B"} << QStringList{"A.B", "A.BAT"} << QStringList{"A.B", "A.BAT"};
         QTest::newRow("two files") << QStringList{} << QStringList{"c.TXT", "a.txt"}

@@ -30,8 +30,8 @@ QImage Render(const QRect& control, const QString& style, int width) {
     return image;
 }
 
-// Every pixel of ring `distance` around the control has the colours of the
-// design: top and left sides a, bottom and right sides b, the top-right and
+// Every pixel of ring `distance` around the control has the bevel's colours:
+// top and left sides a, bottom and right sides b, the top-right and
 // bottom-right corners b, the other two corners a.
 void CheckRing(const QImage& image, const QRect& c, int distance, QRgb a, QRgb b) {
     const int top = c.y() - distance, bottom = c.y() + c.height() - 1 + distance;

@@ -5,10 +5,10 @@
 
 #include "forms/CONFIG.h"
 #include "forms/ZIPFRM.h"
+#include "modules/Paths.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
-#include "state/WorkFiles.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -227,7 +227,7 @@ private slots:
         w.close();
     }
 
-    void cancelLaterKeepsThePickedDirectoryUnsaved() {
+    void cancelLaterKeepsTheDirectoryFromBefore() {
         GuiFixture fx;
         const QString tools = MakeToolDir(fx.programDir, {"pkzip"});
         fx.writeSettings("/old/tools");
@@ -249,7 +249,8 @@ private slots:
         QVERIFY(mainDisabled);
         QVERIFY(w.isEnabled());
         QTRY_VERIFY(!w.configureDialog());
-        QCOMPARE(gPkzipDir, tools);
+        // The directory picked but not saved is dropped: OK keeps using the old one.
+        QCOMPARE(gPkzipDir, QStringLiteral("/old/tools"));
         QVERIFY(fx.readFile("mordane.INI").startsWith("/old/tools\r\n"));
         QVERIFY(fx.messages.boxes.isEmpty());
     }

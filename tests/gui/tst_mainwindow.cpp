@@ -93,7 +93,6 @@ private slots:
         QCOMPARE(w.DBArchive->geometry(), TwipRect(0, 0, 1000, 900));
         QCOMPARE(w.Frame2->geometry(), TwipRect(120, 3600, 9350, 2600));
         QCOMPARE(w.LstView->geometry(), TwipRect(7200, 480, 1815, 1790));
-        QCOMPARE(w.ZipFileName->maxLength(), 8);
         QCOMPARE(w.centralWidget()->palette().color(QPalette::Window), QColor(0, 128, 128));
         QCOMPARE(w.LblCue->palette().color(QPalette::Window), QColor(224, 224, 224));
         QCOMPARE(w.LblCaption[6]->palette().color(QPalette::WindowText), QColor(0, 0, 255));

@@ -2,28 +2,17 @@
 // an archive picked, a destination chosen (in either order), OK runs zip2exe in
 // its console window; the program it makes is run and read back with Info-ZIP.
 
-#include "GuiFixture.h"
+#include "PanelDriver.h"
+#include "modules/Paths.h"
 #include "ZipChecks.h"
 
-#include "forms/ZIPFRM.h"
-#include "platform/ToolRunner.h"
-#include "platform/gui/ConsoleToolRunner.h"
-#include "platform/gui/ConsoleWindow.h"
+#include "modules/ZipDirectory.h"
 #include "platform/gui/DBPush.h"
-#include "platform/gui/DirListBox.h"
 #include "platform/gui/FileListBox.h"
 #include "state/WorkFiles.h"
-#include "tests/ToolCopy.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
-#include <QTimer>
 
 using namespace zipchecks;
 
@@ -32,19 +21,11 @@ namespace {
 // A code word used only by these tests.
 const QByteArray kCodeWord = "open sesame";
 
-void ClickMark(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
-// The main window in self-extractor mode, its tools the project's real ones, the
-// file list showing the archive directory, which holds BACKUP.zip made by
-// Info-ZIP: a.txt, sub/b.txt and the encrypted secret.txt.
-struct SelfPanel : GuiFixture {
+// The main window in self-extractor mode, the file list showing the archive
+// directory, which holds BACKUP.zip made by Info-ZIP: a.txt, sub/b.txt and the
+// encrypted secret.txt.
+struct SelfPanel : PanelDriver {
     SelfPanel() {
-        const QString copied = CopyTools(programDir.path());
-        QVERIFY2(copied.isEmpty(), qPrintable(copied));
-        writeSettings(programDir.path());
-        SetToolRunner(&runner);
         WriteFile(arcPath("a.txt"), "alpha\n");
         WriteFile(arcPath("sub/b.txt"), "beta\n");
         WriteFile(arcPath("secret.txt"), "the treasure\n");
@@ -52,53 +33,26 @@ struct SelfPanel : GuiFixture {
         QCOMPARE(Run("zip", {"-q", "-P", kCodeWord, "BACKUP.zip", "secret.txt"}, {}, arc.path()).code, 0);
         for (const char* name : {"a.txt", "sub/b.txt", "secret.txt"})
             QVERIFY(QFile::remove(arcPath(name)));
-
-        // Whatever the console shows is kept; a tool still waiting after a while
-        // for an answer nobody gives is stopped, so the run ends and the test
-        // reports what became of it.
-        QObject::connect(&runner, &ConsoleToolRunner::windowOpened, &runner, [this](ConsoleWindow* console) {
-            ++consoles;
-            QObject::connect(console->TxtOutput, &QPlainTextEdit::textChanged, console,
-                             [this, console] { consoleText = console->screenText(); });
+        onConsole = [this](ConsoleWindow* console) {
             if (!consoleAnswer.isEmpty()) {
                 QTest::keyClicks(console->TxtInput, consoleAnswer);
                 QTest::keyClick(console->TxtInput, Qt::Key_Return);
             }
-            QPointer<ConsoleWindow> watched(console);
-            QTimer::singleShot(10000, console, [watched] {
-                if (watched)
-                    watched->CmndStop->click();
-            });
-        });
-
-        QVERIFY(w.Form_Load(QString()));
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::mouseClick(w.DBSelf, Qt::LeftButton);
+        };
+        QVERIFY(start(w.DBSelf, arc.path()));
         QCOMPARE(gMode, int(ModeSelf));
-        QCOMPARE(w.DirSel->setPath(arc.path()), PathError::None);
         ready = true;
-    }
-    ~SelfPanel() {
-        w.close();
-        SetToolRunner(nullptr);
     }
 
     QString arcPath(const QString& name) const { return QDir(arc.path()).filePath(name); }
     QString outPath(const QString& name) const { return QDir(out.path()).filePath(name); }
 
-    void clickFile(const QString& name) {
-        const QList<QListWidgetItem*> items = w.FileSel->findItems(name, Qt::MatchExactly);
-        QVERIFY2(items.size() == 1, qPrintable(name));
-        QTest::mouseClick(w.FileSel->viewport(), Qt::LeftButton, {},
-                          w.FileSel->visualItemRect(items[0]).center());
-    }
+    void clickFile(const QString& name) { PanelDriver::clickFile(w.FileSel, name); }
     void chooseDestination(const QString& dir) {
-        ClickMark(w.SelfDestDirOpt);
+        clickMark(w.SelfDestDirOpt);
         QVERIFY(w.SelfDestDirOpt->isChecked());
         QCOMPARE(w.DirSel->setPath(dir), PathError::None);
     }
-    void pressOK() { QTest::mouseClick(w.CmndOK, Qt::LeftButton); }
 
     // The panel as entering the mode leaves it.
     void verifyFresh() {
@@ -116,10 +70,6 @@ struct SelfPanel : GuiFixture {
     QTemporaryDir out;
     QTemporaryDir run;
     QString consoleAnswer; // typed into the console as soon as it opens
-    QString consoleText;
-    int consoles = 0;
-    ConsoleToolRunner runner;
-    MainFrm w;
     bool ready = false;
 };
 
@@ -149,7 +99,7 @@ private slots:
             fx.pressOK();
             QCOMPARE(fx.messages.texts(), QStringList{" Please select Zipfile."});
             fx.messages.boxes.clear();
-            ClickMark(fx.w.SelfZipOpt);
+            fx.clickMark(fx.w.SelfZipOpt);
             QVERIFY(fx.w.FileSel->isEnabled());
             fx.clickFile("BACKUP.zip");
         } else {
@@ -174,12 +124,15 @@ private slots:
         fx.verifyFresh();
 
         // Still an archive for Info-ZIP: listed, and every member tests with the code word.
-        const Finished listing = Run("unzip", {"-Z1", exe});
+        const Finished listing = Run("unzip", {"-l", exe});
         QCOMPARE(listing.code, 0);
-        QStringList names = QString::fromUtf8(listing.out).split('\n', Qt::SkipEmptyParts);
-        names.sort();
-        QCOMPARE(names, (QStringList{"a.txt", "secret.txt", "sub/", "sub/b.txt"}));
+        for (const char* name : {" a.txt\n", " secret.txt\n", " sub/\n", " sub/b.txt\n"})
+            QVERIFY2(listing.out.contains(name), listing.out.constData());
         QCOMPARE(Run("unzip", {"-tqq", "-P", kCodeWord, exe}).code, 0);
+        // The program's own reader walks from the first byte, and a program does
+        // not start with a member: it lists nothing.
+        const ZipListing walked = WalkZipDirectory(exe);
+        QVERIFY(walked.lines.isEmpty() && !walked.commentFound);
 
         // Run where a person would run it, answering the code word it asks for.
         const Finished extracted = Run(exe, {}, kCodeWord + "\n", fx.run.path());
@@ -292,10 +245,14 @@ private slots:
         QCOMPARE(fx.w.Im[6]->isHidden(), !destination);
     }
 
-    // The option buttons answer the keyboard as they answer the mouse.
-    void optionsByKeyboard() {
+    // The file list and the option buttons answer the keyboard as they answer the mouse.
+    void keyboard() {
         SelfPanel fx;
         QVERIFY(fx.ready);
+        fx.w.FileSel->setFocus();
+        QTest::keyClick(fx.w.FileSel, Qt::Key_B);
+        QCOMPARE(gSelfZipPath, fx.arcPath("BACKUP.zip"));
+        QVERIFY(!fx.w.Im[5]->isHidden());
         fx.w.SelfZipOpt->setFocus();
         QTest::keyClick(fx.w.SelfZipOpt, Qt::Key_Down);
         QVERIFY(fx.w.SelfDestDirOpt->isChecked());
@@ -324,11 +281,7 @@ private slots:
         QFETCH(QString, hint);
         SelfPanel fx;
         QVERIFY(fx.ready);
-        auto* target = fx.w.findChild<QWidget*>(control);
-        QVERIFY(target && target->isVisible());
-        fx.w.LblCue->setText("before");
-        QTest::mouseMove(target, QPoint(4, target->height() / 2));
-        QTRY_COMPARE(fx.w.LblCue->text(), hint);
+        fx.verifyHint(control, hint);
         QCOMPARE(fx.w.Im[5]->accessibleName(), QStringLiteral("step 5 done"));
         QCOMPARE(fx.w.Im[6]->accessibleName(), QStringLiteral("step 6 done"));
     }

@@ -5,10 +5,12 @@
 // named on the command line.
 
 #include "GuiFixture.h"
+#include "modules/Paths.h"
 
 #include "forms/DECRYPT.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/CommentBox.h"
 #include "modules/ZipDirectory.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"
@@ -235,7 +237,8 @@ private slots:
         QVERIFY(names.contains("read me.txt") && names.contains("docs/sub/deep.bin"));
         QVERIFY(shown[names.indexOf("docs/sub/deep.bin")].startsWith("/deep.bin\t 5000\t"));
         QCOMPARE(fx.w.TxtShowCom->toPlainText(), QStringLiteral("The comment\nof two lines"));
-        QCOMPARE(fx.w.TxtComment->text(), listing.comment);
+        // The comment panel's one-line box shows the line break as its mark.
+        QCOMPARE(fx.w.TxtComment->text(), CommentBoxText(listing.commentBytes));
 
         // A second archive replaces the listing; its comment is its own (none).
         fx.clickLine(0);
@@ -366,10 +369,12 @@ private slots:
                                 "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
                                 "    names = ['QBER.TXT', 'XBER.TXT', '\\u00c4rger.txt', '\\u00e4rger.txt']\n"
                                 "    for i, n in enumerate(names):\n"
-                                "        z.writestr(n, 'member %d' % i)\n",
+                                "        entry = zipfile.ZipInfo(n)\n"
+                                "        entry.create_system = 0\n"
+                                "        z.writestr(entry, 'member %d' % i)\n",
                                 zip}),
             0);
-        // Two names as DOS stored them: code page 437, no UTF-8 flag (u and U umlaut).
+        // Two names as DOS stored them: made on DOS, code page 437, no UTF-8 flag (u and U umlaut).
         QByteArray bytes = ReadFile(zip);
         bytes.replace("QBER.TXT", "\x81"
                                   "BER.TXT");
@@ -474,6 +479,17 @@ private slots:
                           w.DirSel->visualItemRect(w.DirSel->item(0)).center());
         QVERIFY(!w.ViewExpanded);
         QCOMPARE(w.LstView->geometry(), QRect(Twips(7200), top, Twips(1815), height));
+        QCOMPARE(w.LblCaption[4]->text(), QStringLiteral("File Contents"));
+
+        // Widened, then Zip: the view hides and stays wide; the directory list
+        // narrows it, and the label over the wild-card box keeps its caption.
+        QTest::mouseClick(w.CmndExpand, Qt::LeftButton);
+        QTest::mouseClick(w.DBArchive, Qt::LeftButton);
+        QVERIFY(w.ViewExpanded && w.LstView->isHidden());
+        QTest::mouseClick(w.DirSel->viewport(), Qt::LeftButton, {},
+                          w.DirSel->visualItemRect(w.DirSel->item(0)).center());
+        QVERIFY(!w.ViewExpanded);
+        QCOMPARE(w.LblCaption[4]->text(), QStringLiteral("Wild Cards"));
     }
 
     // The columns of the listing start at the two tab stops, however long a name.

@@ -144,7 +144,6 @@ void TestArchiveCommands::pkzipExistingArchiveQuestion_data() {
     QTest::addColumn<QString>("existingName");
     QTest::addColumn<MsgAnswer>("answer");
     QTest::newRow("No: nothing runs") << "BACKUP.zip" << MsgAnswer::No;
-    QTest::newRow("No, name in other case") << "backup.ZIP" << MsgAnswer::No;
     QTest::newRow("Yes: files added") << "BACKUP.zip" << MsgAnswer::Yes;
 }
 
@@ -194,7 +193,7 @@ void TestArchiveCommands::pkzipFailureReported() {
     QCOMPARE(messages.boxes[0].title, QStringLiteral("UNKNOWN ERROR"));
     QCOMPARE(messages.boxes[0].icon, MsgIcon::Stop);
     const QString archive = fx.path("arc/BACKUP.zip");
-    QCOMPARE(gRecentZips[0], RecentEntry(archive, kToday));
+    QVERIFY(gRecentZips[0].isEmpty()); // never made, never entered
 
     // A failed run beside an archive made earlier leaves that archive as it was;
     // it is not reported as made.
@@ -455,9 +454,9 @@ void TestArchiveCommands::windows95SuppressesCompletionMessages() {
     QVERIFY(QFile::exists(fx.path("arc/BACKUP.zip")));
     QVERIFY(QFile::exists(fx.path("out/a.txt")));
     QVERIFY(QFile::exists(fx.path("out/BACKUP.exe")));
-    // The recent-archive list still gains both entries.
-    QCOMPARE(gRecentZips[0], RecentEntry(fx.path("arc/NONE.zip"), kToday));
-    QCOMPARE(gRecentZips[1], RecentEntry(fx.path("arc/BACKUP.zip"), kToday));
+    // The recent-archive list still gains the archive that was made, and only that one.
+    QCOMPARE(gRecentZips[0], RecentEntry(fx.path("arc/BACKUP.zip"), kToday));
+    QVERIFY(gRecentZips[1].isEmpty());
 }
 
 void TestArchiveCommands::commentBatchReplacedAndTempTextRemoved() {

@@ -45,6 +45,10 @@ void WriteFile(const QString& path, const QByteArray& content);
 // equals an empty one.
 QByteArray ReadFile(const QString& path);
 
+// Every entry below dir (hidden ones and directories too) as a sorted list of
+// paths relative to dir.
+QStringList FilesBelow(const QString& dir);
+
 // Member names as zipinfo -1 lists them, sorted.
 QStringList ZipNames(const QString& zipPath);
 // Info-ZIP's unzip -t passes on every member (decrypting with codeWord when given).

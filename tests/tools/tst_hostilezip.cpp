@@ -5,7 +5,6 @@
 #include "TreeFixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -13,16 +12,6 @@
 using namespace harness;
 
 namespace {
-
-QStringList FilesBelow(const QString& dir) {
-    QStringList found;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(dir).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
 
 // `program` with its arguments, no file of it larger than 512 KiB (dash counts 512-byte blocks).
 RunResult RunLimited(const QString& program, const QStringList& args, const QString& workDir) {
@@ -48,6 +37,8 @@ private slots:
     void initTestCase();
     void bombsRefused_data();
     void bombsRefused();
+    void failedMemberLeavesNothing_data();
+    void failedMemberLeavesNothing();
     void streamedArchivesPass_data();
     void streamedArchivesPass();
 };
@@ -76,7 +67,22 @@ void TestHostileZip::bombsRefused_data() {
                                  "b['off']=len(z.body)-len(inner.body)\n"
                                  "z.central(b)\n"
                                  "z.save(sys.argv[1])\n";
+    const QString pastDeclared = "z=Zip()\n"
+                                 "z.add(b'big', deflate(b'\\0'*(64<<20)), plain=b'', size=1000, crc=0)\n"
+                                 "z.save(sys.argv[1])\n";
+    const QString beyondVolume = "z=Zip()\n"
+                                 "z.add(b'huge', deflate(bytes(range(256))*400), size=1<<50, zip64=True)\n"
+                                 "z.save(sys.argv[1])\n";
+    const QString impossibleRatio = "z=Zip()\n"
+                                    "z.add(b'dense', deflate(b'\\0'*1000), size=100<<20)\n"
+                                    "z.save(sys.argv[1])\n";
     for (const QString& runner : {QString("pkunzip"), QString("self-extractor")}) {
+        QTest::addRow("%s: inflates past its declared size", qPrintable(runner))
+            << runner << pastDeclared << 2 << QByteArray("more data than its declared size");
+        QTest::addRow("%s: declared size beyond the free space", qPrintable(runner))
+            << runner << beyondVolume << 50 << QByteArray("disk full");
+        QTest::addRow("%s: ratio no compressor reaches", qPrintable(runner))
+            << runner << impossibleRatio << 2 << QByteArray("impossible");
         QTest::addRow("%s: entries share one stream", qPrintable(runner))
             << runner << sharedStream << 3 << QByteArray("overlap");
         QTest::addRow("%s: data covers the next header", qPrintable(runner))
@@ -98,6 +104,66 @@ void TestHostileZip::bombsRefused() {
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), run.err.constData());
     QCOMPARE(FilesBelow(tree.Path("out")), QStringList());
+}
+
+// A member whose data can't be verified leaves nothing, not even the directories made for it; what
+// other members put there stays.
+void TestHostileZip::failedMemberLeavesNothing_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("wrong code word that passes the header check")
+        << "codeword" << QStringList{"sub", "sub/b.txt"} << 1;
+    QTest::newRow("CRC error") << "crc" << QStringList{"sub", "sub/b.txt"} << 2;
+}
+
+void TestHostileZip::failedMemberLeavesNothing() {
+    QFETCH(QString, damage);
+    QFETCH(QStringList, left);
+    QFETCH(int, exitCode);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    QStringList args{zip, "-d", "-s", tree.Path("out")};
+    QProcessEnvironment env;
+    if (damage == "codeword") {
+        // sub/b.txt plainly, sub/deep/a.txt encrypted
+        QCOMPARE(Run(Tool("pkzip"), {zip, "-P", "sub/b.txt"}, tree.Path("data")).exitCode, 0);
+        const QString code = NewCodeWord();
+        QCOMPARE(
+            Run(Tool("pkzip"), {zip, "-P", "-s", "sub/deep/a.txt"}, tree.Path("data"), {}, WithCodeWord(code))
+                .exitCode,
+            0);
+        // About one word in 128 passes the one-byte check and fails only later.
+        const RunResult found = Python("import sys,zipfile\n"
+                                       "z=zipfile.ZipFile(sys.argv[1])\n"
+                                       "for i in range(100000):\n"
+                                       "    w=('wrong%d' % i).encode()\n"
+                                       "    try:\n"
+                                       "        z.open('sub/deep/a.txt', pwd=w).read()\n"
+                                       "    except RuntimeError:\n"
+                                       "        continue\n"
+                                       "    except Exception:\n"
+                                       "        pass\n"
+                                       "    print(w.decode()); break\n",
+                                       {zip});
+        QVERIFY(found.out.startsWith("wrong"));
+        env = WithCodeWord(QString::fromUtf8(found.out.trimmed()));
+    } else {
+        QCOMPARE(Python("import sys,zipfile\n"
+                        "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                        "z.writestr('sub/b.txt','fine')\n"
+                        "z.writestr('sub/deep/a.txt',b'0123456789'*100)\n"
+                        "z.close()\n"
+                        "b=bytearray(open(sys.argv[1],'rb').read())\n"
+                        "b[b.index(b'0123456789')+5]^=0x55\n"
+                        "open(sys.argv[1],'wb').write(b)\n",
+                        {zip})
+                     .exitCode,
+                 0);
+    }
+    const RunResult run = Run(Tool("pkunzip"), args, tree.Root(), {}, env);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(FilesBelow(tree.Path("out")), left);
 }
 
 // Writers that cannot seek put a data descriptor after each member: it belongs to the member.

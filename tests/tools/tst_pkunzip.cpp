@@ -3,7 +3,6 @@
 #include "TreeFixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -11,16 +10,6 @@
 using namespace harness;
 
 namespace {
-
-QStringList FilesBelow(const QString& dir) {
-    QStringList found;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(dir).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
 
 // A zipfile of the fixture tree made by pkzip -rp, optionally encrypted.
 QString MakeZip(const TreeFixture& tree, const QString& code = {}) {

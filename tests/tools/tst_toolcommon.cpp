@@ -18,6 +18,8 @@ private slots:
     void dosPattern();
     void safeRelativePath_data();
     void safeRelativePath();
+    void safeRelativePathLiteralBackslash_data();
+    void safeRelativePathLiteralBackslash();
     void memberMatches_data();
     void memberMatches();
     void comment_data();
@@ -179,6 +181,30 @@ void TestToolCommon::safeRelativePath() {
     QFETCH(QString, stored);
     QFETCH(QString, path);
     const auto safe = tools::SafeRelativePath(stored.toStdString());
+    QCOMPARE(safe ? QString::fromStdString(*safe) : QString("<unsafe>"), path);
+}
+
+// Names made where "\\" is an ordinary character keep it, yet are refused when they climb under the
+// other reading too.
+void TestToolCommon::safeRelativePathLiteralBackslash_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("kept in a name") << "sub/a\\b.txt"
+                                    << "sub/a\\b.txt";
+    QTest::newRow("dot part") << "a\\.\\b"
+                              << "a\\.\\b";
+    QTest::newRow("climbs when read as a separator") << "a\\..\\..\\x"
+                                                     << "<unsafe>";
+    QTest::newRow("rooted when read as a separator") << "\\x"
+                                                     << "<unsafe>";
+    QTest::newRow("climbs either way") << "../x"
+                                       << "<unsafe>";
+}
+
+void TestToolCommon::safeRelativePathLiteralBackslash() {
+    QFETCH(QString, stored);
+    QFETCH(QString, path);
+    const auto safe = tools::SafeRelativePath(stored.toStdString(), false);
     QCOMPARE(safe ? QString::fromStdString(*safe) : QString("<unsafe>"), path);
 }
 

@@ -4,26 +4,11 @@
 #include "TreeFixture.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
 using namespace harness;
-
-namespace {
-
-QStringList FilesBelow(const QString& dir) {
-    QStringList found;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(dir).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
-
-} // namespace
 
 class TestZip2Exe : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "SafeExtractor.h"
 
 #include "Console.h"
+#include "MemberLimits.h"
 #include "MemberName.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <iostream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -29,20 +31,6 @@ bool MakeDirs(const std::string& path) {
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t done = write(fd, data, size);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += done;
-        size -= static_cast<size_t>(done);
-    }
-    return true;
-}
-
 } // namespace
 
 SafeExtractor::SafeExtractor(zip_t* archive, CodeWordSource& codeWord, ExtractOptions options)
@@ -56,7 +44,7 @@ bool SafeExtractor::OpenOutputDir(const std::string& path) {
     return outFd_.Valid();
 }
 
-UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, bool create) {
+UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, MadeDirs* made) {
     UniqueFd current(fcntl(outFd_.Get(), F_DUPFD_CLOEXEC, 0));
     size_t start = 0;
     while (current.Valid() && start < relative.size()) {
@@ -66,8 +54,10 @@ UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, bool create
         const std::string part = relative.substr(start, end - start);
         const int at = current.Get();
         UniqueFd next(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.Valid() && errno == ENOENT && create && mkdirat(at, part.c_str(), 0755) == 0)
+        if (!next.Valid() && errno == ENOENT && made && mkdirat(at, part.c_str(), 0755) == 0) {
+            made->Add(relative.substr(0, end));
             next.Reset(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        }
         current = std::move(next);
         start = end + 1;
     }
@@ -80,21 +70,24 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         ReportError("can't read the zipfile's directory");
         return ExtractOutcome::DataError;
     }
-    const std::string stored = st.name;
+    const std::string shown = st.name; // decoded: UTF-8, or code page 437 read into UTF-8
     auto skip = [&](const std::string& reason) {
-        Say("Skipping: " + stored + " (" + reason + ")");
+        Say("Skipping: " + shown + " (" + reason + ")");
         return ExtractOutcome::Skipped;
     };
-
-    const std::optional<std::string> safe = SafeRelativePath(stored);
-    if (!safe)
-        return skip("unsafe name, it would land outside the output directory");
-
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
     zip_file_get_external_attributes(archive_, index, 0, &opsys, &attributes);
+    const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+    const std::string stored = NameToCreate(shown, raw ? raw : shown, opsys);
+
+    const bool backslashSeparates = HostUsesBackslash(opsys);
+    const std::optional<std::string> safe = SafeRelativePath(stored, backslashSeparates);
+    if (!safe)
+        return skip("unsafe name, it would land outside the output directory");
+
     unsigned mode = 0644;
-    bool isDir = !stored.empty() && (stored.back() == '/' || stored.back() == '\\');
+    bool isDir = !stored.empty() && (stored.back() == '/' || (backslashSeparates && stored.back() == '\\'));
     if (opsys == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
         const unsigned unixMode = attributes >> 16;
         if (S_ISLNK(unixMode))
@@ -110,12 +103,25 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     if (isDir) {
         if (!options_.restoreDirs || safe->empty())
             return ExtractOutcome::Extracted;
-        if (!OpenRelativeDir(*safe, true).Valid())
+        MadeDirs made(outFd_.Get());
+        if (!OpenRelativeDir(*safe, &made).Valid())
             return skip("a link or a file is in the way");
+        made.Keep();
         return ExtractOutcome::Extracted;
     }
     if (safe->empty())
         return skip("unsafe name, it would land outside the output directory");
+
+    switch (CheckDeclaredSize(st, outFd_.Get())) {
+    case DeclaredSize::Fits:
+        break;
+    case DeclaredSize::BeyondFreeSpace:
+        ReportError("disk full, the member needs more than the free space", shown);
+        return ExtractOutcome::DiskFull;
+    case DeclaredSize::Impossible:
+        ReportError("declared size impossible for its compressed size, a zip bomb", shown);
+        return ExtractOutcome::DataError;
+    }
 
     // The code word is checked before anything is made for the member, directories included.
     ExtractOutcome failure = ExtractOutcome::Skipped;
@@ -124,9 +130,10 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         return failure;
 
     std::string relative = options_.restoreDirs ? *safe : SplitPath(*safe).second;
+    MadeDirs made(outFd_.Get());
     for (;;) {
         auto [dirPart, leaf] = SplitPath(relative);
-        const UniqueFd dir = OpenRelativeDir(dirPart, true);
+        const UniqueFd dir = OpenRelativeDir(dirPart, &made);
         if (!dir.Valid())
             return skip("a link or a file is in the way");
         struct stat existing {};
@@ -142,7 +149,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                 } else if (answer == 'r') {
                     std::cout << "New name: " << std::flush;
                     std::optional<std::string> line = ReadAnswer();
-                    std::optional<std::string> renamed = line ? SafeRelativePath(*line) : std::nullopt;
+                    std::optional<std::string> renamed = line ? SafeRelativePath(*line, false) : std::nullopt;
                     if (!line)
                         return skip("not overwritten");
                     if (!renamed || renamed->empty()) {
@@ -156,7 +163,10 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                 }
             }
         }
-        return WriteFile(std::move(member), st, mode, dir.Get(), leaf, relative);
+        const ExtractOutcome outcome = WriteFile(std::move(member), st, mode, dir.Get(), leaf, relative);
+        if (outcome == ExtractOutcome::Extracted)
+            made.Keep();
+        return outcome;
     }
 }
 
@@ -220,7 +230,7 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
 
     std::vector<char> buffer(1 << 18);
     uLong crc = crc32(0L, Z_NULL, 0);
-    zip_uint64_t total = 0;
+    BoundedWriter out(fd.Get(), (st.valid & ZIP_STAT_SIZE) ? st.size : UINT64_MAX);
     ExtractOutcome outcome = ExtractOutcome::Extracted;
     std::string problem;
     for (;;) {
@@ -242,17 +252,22 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
         if (got == 0)
             break;
         crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got));
-        total += static_cast<zip_uint64_t>(got);
-        if (!WriteAll(fd.Get(), buffer.data(), static_cast<size_t>(got))) {
-            outcome =
-                (errno == ENOSPC || errno == EDQUOT) ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
+        const BoundedWriter::Result written = out.Write(buffer.data(), static_cast<size_t>(got));
+        if (written == BoundedWriter::Result::PastDeclared) {
+            outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
+            problem = encrypted ? "wrong code word" : "more data than its declared size, a zip bomb";
+            break;
+        }
+        if (written != BoundedWriter::Result::Written) {
+            outcome = written == BoundedWriter::Result::DiskFull ? ExtractOutcome::DiskFull
+                                                                 : ExtractOutcome::DataError;
             problem = outcome == ExtractOutcome::DiskFull ? "disk full" : "write error";
             break;
         }
     }
     member.reset();
-    if (outcome == ExtractOutcome::Extracted &&
-        (((st.valid & ZIP_STAT_CRC) && crc != st.crc) || ((st.valid & ZIP_STAT_SIZE) && total != st.size))) {
+    if (outcome == ExtractOutcome::Extracted && (((st.valid & ZIP_STAT_CRC) && crc != st.crc) ||
+                                                 ((st.valid & ZIP_STAT_SIZE) && out.Total() != st.size))) {
         outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
         problem = encrypted ? "wrong code word" : "CRC error";
     }
@@ -284,6 +299,14 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     return outcome;
 }
 
+bool SafeExtractor::Wanted(zip_uint64_t index, const std::function<bool(const char* name)>& wanted) const {
+    // the decoded name is the one a person sees and the window lists; the raw bytes as typed on Linux
+    const char* decoded = zip_get_name(archive_, index, 0);
+    const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+    return (decoded && wanted(decoded)) ||
+           (raw && (!decoded || std::string_view(raw) != decoded) && wanted(raw));
+}
+
 int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched) {
     using namespace unzip_exit;
     // A later, milder outcome never hides an earlier, worse one.
@@ -298,8 +321,7 @@ int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wante
     matched = false;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        if (!name || (wanted && !wanted(name)))
+        if (wanted && !Wanted(static_cast<zip_uint64_t>(i), wanted))
             continue;
         matched = true;
         switch (Extract(static_cast<zip_uint64_t>(i))) {

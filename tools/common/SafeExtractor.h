@@ -4,6 +4,7 @@
 // temporary name and renamed into place only after its CRC has been checked.
 #include "CodeWord.h"
 #include "Handles.h"
+#include "MadeDirs.h"
 
 #include <functional>
 #include <string>
@@ -28,14 +29,17 @@ public:
     bool OpenOutputDir(const std::string& path);
     ExtractOutcome Extract(zip_uint64_t index);
 
-    // Extracts every member whose stored name `wanted` accepts (every member when it
-    // is empty) and answers the extractor's exit code: 0; 1 a member skipped; 2 a
-    // damaged member; 51 the zipfile ends early; 50 the disk is full, which stops at
-    // once. `matched` tells whether any member was wanted.
+    // Extracts every member whose name `wanted` accepts, decoded (UTF-8, or code page 437 read into
+    // UTF-8) or as its stored bytes (every member when `wanted` is empty), and answers the extractor's
+    // exit code: 0; 1 a member skipped; 2 a damaged member; 51 the zipfile ends early; 50 the disk is
+    // full, which stops at once. `matched` tells whether any member was wanted.
     int ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched);
 
 private:
-    UniqueFd OpenRelativeDir(const std::string& relative, bool create);
+    bool Wanted(zip_uint64_t index, const std::function<bool(const char* name)>& wanted) const;
+    // Enters `relative` below the output directory without following links; with `made`, missing
+    // directories are created and recorded there.
+    UniqueFd OpenRelativeDir(const std::string& relative, MadeDirs* made);
     // nullptr with `failure` set when the member is skipped or unreadable.
     ZipFilePtr OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure);
     ExtractOutcome WriteFile(ZipFilePtr member, const zip_stat_t& st, unsigned mode, int dirFd,

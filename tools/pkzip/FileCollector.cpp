@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "Handles.h"
+#include "MemberName.h"
 #include "ToolArgs.h"
 #include "Wildcard.h"
 
@@ -50,6 +51,16 @@ std::string StoredDirPrefix(const std::string& dir) {
 }
 
 } // namespace
+
+bool FileCollector::StoredNameIsSafe(const Candidate& found) {
+    // A name is stored as it is, "\" and all; one that an unzip reading "\" as a separator would
+    // unpack outside its directory ("..\x") could not be restored safely, so it is not stored at all.
+    if (tools::SafeRelativePath(found.stored, true))
+        return true;
+    tools::Say("Skipping: " + found.source + " (its name could climb out of a directory when unpacked)");
+    ++skipped_;
+    return false;
+}
 
 bool FileCollector::IsZipFile(const struct stat& info) const {
     return options_.zipExists && info.st_dev == options_.zipDevice && info.st_ino == options_.zipInode;
@@ -114,6 +125,8 @@ void FileCollector::Walk(const std::string& dir, const std::string& relative, co
             keepPaths ? storedPrefix + relative + name : (options_.fullPaths ? storedPrefix + name : name);
         found.info = target;
         found.baseDir = baseDir;
+        if (!StoredNameIsSafe(found))
+            continue;
         found_.push_back(found);
         any = true;
     }
@@ -126,7 +139,8 @@ void FileCollector::Walk(const std::string& dir, const std::string& relative, co
             lstat(path.c_str(), &empty.info);
             empty.directory = true;
             empty.baseDir = baseDir;
-            found_.push_back(empty);
+            if (StoredNameIsSafe(empty))
+                found_.push_back(empty);
             continue;
         }
         Walk(path, relative + name + "/", pattern, storedPrefix, baseDir, any);

@@ -34,6 +34,8 @@ private:
     void Walk(const std::string& dir, const std::string& relative, const std::string& pattern,
               const std::string& storedPrefix, const std::string& baseDir, bool& any);
     bool IsZipFile(const struct stat& info) const;
+    // False (and the file counted as skipped) when its stored name could climb out when unpacked.
+    bool StoredNameIsSafe(const Candidate& found);
 
     CollectOptions options_;
     std::vector<Candidate> found_;

@@ -2,6 +2,7 @@
 
 #include "Console.h"
 #include "Handles.h"
+#include "RawNames.h"
 #include "ToolArgs.h"
 
 #include <cerrno>
@@ -25,10 +26,13 @@ bool ReadBack(const std::string& zipPath, const std::optional<std::string>& code
         zip_set_default_password(archive.get(), codeWord->c_str());
     std::vector<char> buffer(1 << 18);
     bool good = true;
+    const tools::RawNames members(archive.get());
     for (const StoredFile& stored : files) {
         const std::string& name = stored.file->stored;
         // libzip checks the CRC when it reaches the end of the member
-        tools::ZipFilePtr member(zip_fopen(archive.get(), name.c_str(), 0));
+        const zip_int64_t index = members.Find(name);
+        tools::ZipFilePtr member(
+            index < 0 ? nullptr : zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0));
         zip_uint64_t total = 0;
         bool memberGood = member != nullptr;
         while (memberGood) {

@@ -10,13 +10,13 @@
 #include "ListFile.h"
 #include "MoveStoredFiles.h"
 #include "PkzipExit.h"
+#include "RawNames.h"
 #include "ToolArgs.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,6 +48,9 @@ struct OpenedZip {
 
 // What the adding step put into the zipfile, kept until it is written and the move is done.
 struct AddedFiles {
+    // Same-named members are found by the bytes of their names: a file name here is bytes, stored as it
+    // is (libzip marks it UTF-8 only when it is valid UTF-8).
+    std::unique_ptr<tools::RawNames> members;
     std::unique_ptr<FileCollector> collector; // owns the candidates that `stored` points to
     std::vector<std::unique_ptr<FileSourceState>> sources;
     std::vector<std::pair<zip_uint64_t, FileSourceState*>> toDeflate;
@@ -109,12 +112,12 @@ std::optional<int> ParseRequest(const std::vector<std::string>& words, Request& 
 
     if (request.setComment) {
         std::cout << "Enter the zipfile comment, end with ^Z or end of input:" << std::endl;
-        std::string raw((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-        request.comment = tools::CommentFromInput(raw);
-        if (request.comment.size() > tools::kMaxCommentLength) {
+        const std::optional<std::string> comment = tools::ReadComment(std::cin);
+        if (!comment) {
             tools::ReportError("comment longer than 65,535 bytes");
             return kBadParameters;
         }
+        request.comment = *comment;
     }
     return std::nullopt;
 }
@@ -148,10 +151,12 @@ std::optional<int> OpenZipfile(Request& request, OpenedZip& zip) {
 }
 
 // Adds one directory entry; its index or -1.
-zip_int64_t AddDirectory(zip_t* archive, const Candidate& file) {
-    zip_int64_t index = zip_name_locate(archive, file.stored.c_str(), 0);
-    if (index < 0)
+zip_int64_t AddDirectory(zip_t* archive, const Candidate& file, tools::RawNames& members) {
+    zip_int64_t index = members.Find(file.stored);
+    if (index < 0) {
         index = zip_dir_add(archive, file.stored.c_str(), ZIP_FL_ENC_GUESS);
+        members.Added(file.stored, index);
+    }
     if (index >= 0) {
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), file.info.st_mtime, 0);
         zip_file_set_external_attributes(
@@ -169,10 +174,18 @@ zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& fil
     state->info = file.info;
     state->level = static_cast<int>(request.level);
     zip_source_t* source = CreateFileSource(archive, *state);
-    zip_int64_t index =
-        source ? zip_file_add(archive, file.stored.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_GUESS) : -1;
-    if (index < 0 && source)
-        zip_source_free(source);
+    zip_int64_t index = -1;
+    if (source) {
+        // a same-named member is replaced in its place
+        index = added.members->Find(file.stored);
+        if (index >= 0 && zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) != 0)
+            index = -1;
+        else if (index < 0 &&
+                 (index = zip_file_add(archive, file.stored.c_str(), source, ZIP_FL_ENC_GUESS)) >= 0)
+            added.members->Added(file.stored, index);
+        if (index < 0)
+            zip_source_free(source);
+    }
     if (index >= 0) {
         const auto at = static_cast<zip_uint64_t>(index);
         zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, request.level);
@@ -194,6 +207,7 @@ zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& fil
 // Step 3: finds the files the filespecs name and enters them into the zipfile.
 std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& added) {
     added.collector = std::make_unique<FileCollector>(request.collect);
+    added.members = std::make_unique<tools::RawNames>(archive);
     for (const std::string& filespec : request.filespecs) {
         if (!added.collector->AddFilespec(filespec)) {
             tools::ReportError("no file matches", filespec);
@@ -213,8 +227,8 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
             added.result = kBadSpec;
             continue;
         }
-        const zip_int64_t index =
-            file.directory ? AddDirectory(archive, file) : AddFile(archive, request, file, added);
+        const zip_int64_t index = file.directory ? AddDirectory(archive, file, *added.members)
+                                                 : AddFile(archive, request, file, added);
         if (index < 0) {
             tools::ReportError(std::string("can't add (") + zip_strerror(archive) + ")", file.source);
             return kWriteError;
@@ -226,9 +240,15 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
         tools::Say("Nothing to do!");
         return kNothingToAdd;
     }
-    if (request.setComment &&
-        zip_set_archive_comment(archive, request.comment.c_str(),
-                                static_cast<zip_uint16_t>(request.comment.size())) != 0) {
+    // The comment the archive already has is left as it is, whatever its bytes: an
+    // old archive's code-page comment, written back unedited, is no error.
+    int oldLength = 0;
+    const char* oldComment = zip_get_archive_comment(archive, &oldLength, ZIP_FL_ENC_RAW);
+    const std::string& comment = request.comment;
+    const bool sameComment = oldComment && static_cast<size_t>(oldLength) == comment.size() &&
+                             comment.compare(0, comment.size(), oldComment, comment.size()) == 0;
+    if (request.setComment && !sameComment &&
+        zip_set_archive_comment(archive, comment.c_str(), static_cast<zip_uint16_t>(comment.size())) != 0) {
         tools::ReportError("the comment can't be stored (it must be plain text or UTF-8)");
         return kBadParameters;
     }
@@ -264,9 +284,11 @@ void PrintAdded(const std::string& zipPath, const std::optional<std::string>& co
         return;
     if (codeWord)
         zip_set_default_password(archive.get(), codeWord->c_str());
+    const tools::RawNames members(archive.get());
     for (const std::string& name : names) {
         zip_stat_t st;
-        if (zip_stat(archive.get(), name.c_str(), 0, &st) != 0)
+        const zip_int64_t index = members.Find(name);
+        if (index < 0 || zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0)
             continue;
         if (name.back() == '/') {
             tools::Say("Adding: " + name);

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
     }
     const std::string zipName = tools::SplitPath(zipPath).second;
     const std::string base = zipName.substr(0, zipName.rfind('.'));
-    std::string outDir = args.operands.size() > 1 ? args.operands[1] : ".";
+    // an empty output directory is the current one, as an absent one is
+    std::string outDir = args.operands.size() > 1 && !args.operands[1].empty() ? args.operands[1] : ".";
     if (outDir.size() > 1 && outDir.back() == '/')
         outDir.pop_back();
     const std::string exeName = base + ".exe";

@@ -1,4 +1,4 @@
-#include "state/WorkFiles.h"
+#include "modules/Paths.h"
 
 #include "modules/WinUtil.h"
 
@@ -8,4 +8,10 @@ QString PathCaption(const QString& path) {
 
 QString WithSeparator(const QString& dir) {
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+QString InDirectory(const QString& dir, const QString& name, Separator separator) {
+    if (separator == Separator::KeepEndingSeparator)
+        return WithSeparator(dir) + name;
+    return dir + QLatin1Char('/') + name;
 }

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The program's title: the main window's caption and that of every message box
+// without a title of its own.
+inline const QString kProgramTitle = QStringLiteral("MORDANE");

@@ -1,0 +1,89 @@
+#pragma once
+
+// The main window with the project's real tools in its program directory, run
+// in their console windows, driven as a person drives it: a job button pressed,
+// files clicked in a list, option buttons clicked on their mark, the hint line
+// read while the mouse moves. What each console shows is kept; a tool still
+// waiting for an answer that nobody gives is stopped after a while, so a run
+// always ends and the test reports what became of it.
+
+#include "GuiFixture.h"
+
+#include "forms/ZIPFRM.h"
+#include "platform/ToolRunner.h"
+#include "platform/gui/ConsoleToolRunner.h"
+#include "platform/gui/ConsoleWindow.h"
+#include "platform/gui/DirListBox.h"
+#include "tests/ToolCopy.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+struct PanelDriver : GuiFixture {
+    PanelDriver() {
+        const QString copied = CopyTools(programDir.path());
+        QVERIFY2(copied.isEmpty(), qPrintable(copied));
+        writeSettings(programDir.path());
+        SetToolRunner(&runner);
+        QObject::connect(&runner, &ConsoleToolRunner::windowOpened, &runner, [this](ConsoleWindow* console) {
+            ++consoles;
+            QObject::connect(console->TxtOutput, &QPlainTextEdit::textChanged, console,
+                             [this, console] { consoleText = console->screenText(); });
+            if (onConsole)
+                onConsole(console);
+            QPointer<ConsoleWindow> watched(console);
+            QTimer::singleShot(10000, console, [watched] {
+                if (watched)
+                    watched->CmndStop->click();
+            });
+        });
+    }
+    ~PanelDriver() {
+        w.close();
+        SetToolRunner(nullptr);
+    }
+
+    // The window started, shown, the job button pressed, the lists in dir.
+    bool start(QAbstractButton* jobButton, const QString& dir) {
+        if (!w.Form_Load(QString()))
+            return false;
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return false;
+        QTest::mouseClick(jobButton, Qt::LeftButton);
+        return w.DirSel->setPath(dir) == PathError::None;
+    }
+
+    void clickFile(QListWidget* list, const QString& name) {
+        const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+        QVERIFY2(items.size() == 1, qPrintable(name));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+    }
+    static void clickMark(QAbstractButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+    void pressOK() { QTest::mouseClick(w.CmndOK, Qt::LeftButton); }
+
+    // The hint line after the mouse has moved onto the named control.
+    void verifyHint(const QString& control, const QString& hint) {
+        auto* target = w.findChild<QWidget*>(control);
+        QVERIFY2(target && target->isVisible(), qPrintable(control));
+        w.LblCue->setText("before");
+        QTest::mouseMove(target, QPoint(4, target->height() / 2));
+        QTRY_COMPARE(w.LblCue->text(), hint);
+    }
+
+    std::function<void(ConsoleWindow*)> onConsole; // as each console opens
+    QString consoleText;
+    int consoles = 0;
+    ConsoleToolRunner runner;
+    MainFrm w;
+};

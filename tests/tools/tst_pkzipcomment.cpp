@@ -1,0 +1,65 @@
+// pkzip -z reading the comment from an input that never ends: it stops at ^Z or at the longest comment a
+// zipfile can hold, and does not wait for the end of the input.
+#include "ToolHarness.h"
+#include "TreeFixture.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+using namespace harness;
+
+class TestPkzipComment : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void inputLeftOpen_data();
+    void inputLeftOpen();
+};
+
+void TestPkzipComment::initTestCase() {
+    QVERIFY(!Client("python3").isEmpty());
+    QVERIFY(QFileInfo(Tool("pkzip")).isExecutable());
+}
+
+void TestPkzipComment::inputLeftOpen_data() {
+    QTest::addColumn<QByteArray>("input"); // written, and the input then left open
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("comment"); // the zipfile's comment afterwards
+    QTest::newRow("^Z ends the comment at once")
+        << QByteArray("first line\r\nsecond\x1a") << 0 << QByteArray("first line\r\nsecond");
+    QTest::newRow("^Z right away, the comment removed") << QByteArray("\x1a") << 0 << QByteArray();
+    QTest::newRow("65,536 bytes without ^Z") << QByteArray(65536, 'c') << 16 << QByteArray("kept");
+    QTest::newRow("a megabyte without ^Z") << QByteArray(1 << 20, 'c') << 16 << QByteArray("kept");
+}
+
+void TestPkzipComment::inputLeftOpen() {
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, comment);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    QCOMPARE(Run(Tool("pkzip"), {zip, "data/a.txt"}, tree.Root(), "kept").exitCode, 0);
+    QCOMPARE(Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), "kept").exitCode, 0);
+    const QByteArray before = ReadFile(zip);
+
+    QProcess process;
+    process.setWorkingDirectory(tree.Root());
+    process.start(Tool("pkzip"), {zip, "-z"});
+    QVERIFY(process.waitForStarted());
+    process.write(input);
+    const bool ended = process.waitForFinished(10000);
+    if (!ended)
+        process.kill();
+    process.waitForFinished();
+    QVERIFY2(ended, "pkzip waited for the end of its input");
+    QCOMPARE(process.exitCode(), exitCode);
+    if (exitCode != 0)
+        QCOMPARE(ReadFile(zip), before);
+    const RunResult read =
+        Python("import sys,zipfile\nsys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).comment)", {zip});
+    QCOMPARE(read.out, comment);
+}
+
+QTEST_GUILESS_MAIN(TestPkzipComment)
+#include "tst_pkzipcomment.moc"

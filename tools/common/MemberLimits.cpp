@@ -1,0 +1,44 @@
+#include "MemberLimits.h"
+
+#include <cerrno>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace tools {
+
+DeclaredSize CheckDeclaredSize(const zip_stat_t& st, int dirFd) {
+    if (!(st.valid & ZIP_STAT_SIZE))
+        return DeclaredSize::Fits;
+    struct statvfs volume {};
+    if (fstatvfs(dirFd, &volume) == 0) {
+        // root may use the blocks kept back for it
+        const uint64_t blocks = geteuid() == 0 ? volume.f_bfree : volume.f_bavail;
+        const uint64_t unit = volume.f_frsize ? volume.f_frsize : volume.f_bsize;
+        if (unit != 0 && st.size / unit >= blocks)
+            return DeclaredSize::BeyondFreeSpace;
+    }
+    if ((st.valid & ZIP_STAT_COMP_METHOD) && (st.valid & ZIP_STAT_COMP_SIZE) &&
+        st.comp_method == ZIP_CM_DEFLATE && st.size > kDeflateSlack &&
+        (st.size - kDeflateSlack) / kMaxDeflateRatio > st.comp_size)
+        return DeclaredSize::Impossible;
+    return DeclaredSize::Fits;
+}
+
+BoundedWriter::Result BoundedWriter::Write(const char* data, size_t size) {
+    if (size > declared_ - total_)
+        return Result::PastDeclared;
+    while (size > 0) {
+        const ssize_t done = write(fd_, data, size);
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno == ENOSPC || errno == EDQUOT ? Result::DiskFull : Result::WriteError;
+        }
+        data += done;
+        size -= static_cast<size_t>(done);
+        total_ += static_cast<uint64_t>(done);
+    }
+    return Result::Written;
+}
+
+} // namespace tools
