@@ -95,6 +95,19 @@ Links LinksOf(const QTextDocument* doc) {
 
 const QString kGone = QStringLiteral("Selected Zip File no longer exists.");
 
+// A started window whose program directory holds the help document (or not).
+struct Started : GuiFixture {
+    explicit Started(bool withHelp = true) {
+        helpCopied = !withHelp || !CopyHelp(*this).isEmpty();
+        writeSettings(programDir.path());
+        loaded = w.Form_Load(QString());
+    }
+    bool ready() const { return helpCopied && loaded; }
+    bool helpCopied = false;
+    bool loaded = false;
+    MainFrm w;
+};
+
 } // namespace
 
 class TestMenus : public QObject {
@@ -366,11 +379,9 @@ private slots:
     // ReadMe opens the help shipped beside the program at its index page, and
     // every link of the document leads somewhere in it.
     void readMeOpensHelpAtIndex() {
-        GuiFixture fx;
-        QVERIFY(!CopyHelp(fx).isEmpty());
-        fx.writeSettings(fx.programDir.path());
-        MainFrm w;
-        QVERIFY(w.Form_Load(QString()));
+        Started fx;
+        QVERIFY(fx.ready());
+        MainFrm& w = fx.w;
         w.show();
         w.mnuhelp->trigger();
         auto* help = w.findChild<HelpWindow*>();
@@ -401,11 +412,9 @@ private slots:
 
     // The menu bar's accelerators reach every command from the keyboard.
     void menusByKeyboard() {
-        GuiFixture fx;
-        QVERIFY(!CopyHelp(fx).isEmpty());
-        fx.writeSettings(fx.programDir.path());
-        MainFrm w;
-        QVERIFY(w.Form_Load(QString()));
+        Started fx;
+        QVERIFY(fx.ready());
+        MainFrm& w = fx.w;
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_R, Qt::AltModifier);
@@ -439,11 +448,9 @@ private slots:
     }
 
     void helpSearch() {
-        GuiFixture fx;
-        QVERIFY(!CopyHelp(fx).isEmpty());
-        fx.writeSettings(fx.programDir.path());
-        MainFrm w;
-        QVERIFY(w.Form_Load(QString()));
+        Started fx;
+        QVERIFY(fx.ready());
+        MainFrm& w = fx.w;
         w.mnuhelp_Click();
         auto* help = w.findChild<HelpWindow*>();
         QVERIFY(help);
@@ -463,10 +470,9 @@ private slots:
     }
 
     void helpFileMissing() {
-        GuiFixture fx;
-        fx.writeSettings(fx.programDir.path());
-        MainFrm w;
-        QVERIFY(w.Form_Load(QString()));
+        Started fx(false);
+        QVERIFY(fx.ready());
+        MainFrm& w = fx.w;
         w.mnuhelp_Click();
         auto* help = w.findChild<HelpWindow*>();
         QVERIFY(help);
