@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace harness;
 
@@ -39,6 +40,8 @@ private slots:
     void bombsRefused();
     void failedMemberLeavesNothing_data();
     void failedMemberLeavesNothing();
+    void restoredModesKeepUmask_data();
+    void restoredModesKeepUmask();
     void streamedArchivesPass_data();
     void streamedArchivesPass();
 };
@@ -164,6 +167,41 @@ void TestHostileZip::failedMemberLeavesNothing() {
     const RunResult run = Run(Tool("pkunzip"), args, tree.Root(), {}, env);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(FilesBelow(tree.Path("out")), left);
+}
+
+void TestHostileZip::restoredModesKeepUmask_data() {
+    QTest::addColumn<QString>("umask");
+    QTest::addColumn<int>("host");
+    QTest::addColumn<int>("stored"); // the member's mode
+    QTest::addColumn<int>("restored");
+    QTest::newRow("0777 under 022") << "022" << 3 << 0100777 << 0755;
+    QTest::newRow("0777 under 077") << "077" << 3 << 0100777 << 0700;
+    QTest::newRow("set-id and sticky dropped") << "022" << 3 << 0107777 << 0755;
+    QTest::newRow("0640 under 022") << "022" << 3 << 0100640 << 0640;
+    QTest::newRow("no mode stored, under 027") << "027" << 0 << 0 << 0640;
+}
+
+void TestHostileZip::restoredModesKeepUmask() {
+    QFETCH(QString, umask);
+    QFETCH(int, host);
+    QFETCH(int, stored);
+    QFETCH(int, restored);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/M.zip");
+    QCOMPARE(
+        RawZip("z=Zip()\n"
+               "z.add(b'tool.sh', b'#!/bin/sh\\n', method=0, host=int(sys.argv[2]), mode=int(sys.argv[3]))\n"
+               "z.save(sys.argv[1])\n",
+               zip, {QString::number(host), QString::number(stored)})
+            .exitCode,
+        0);
+    const RunResult run = Run(
+        "/bin/sh", {"-c", "umask " + umask + "; exec \"$0\" \"$@\"", Tool("pkunzip"), zip, tree.Path("out")},
+        tree.Root());
+    QCOMPARE(run.exitCode, 0);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(tree.Path("out/tool.sh")).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), restored);
 }
 
 // Writers that cannot seek put a data descriptor after each member: it belongs to the member.

@@ -1,5 +1,6 @@
 #include "MemberRanges.h"
 
+#include "EndRecords.h"
 #include "Handles.h"
 
 #include <algorithm>
@@ -15,98 +16,11 @@ namespace {
 
 constexpr uint32_t kLocalSignature = 0x04034b50;
 constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kZip64EndSignature = 0x06064b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr uint32_t kDescriptorSignature = 0x08074b50;
-constexpr uint64_t kEndRecordSize = 22;
 constexpr uint64_t kCentralRecordSize = 46;
 constexpr uint64_t kLocalRecordSize = 30;
 
-uint64_t Get(const std::vector<unsigned char>& bytes, size_t at, int count) {
-    uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = (value << 8) | bytes[at + static_cast<size_t>(i)];
-    return value;
-}
-
-class Reader {
-public:
-    Reader(int fd, uint64_t size) : fd_(fd), size_(size) {}
-    uint64_t Size() const { return size_; }
-    // False when the bytes are not all inside the file.
-    bool Read(uint64_t offset, uint64_t count, std::vector<unsigned char>& out) const {
-        if (offset > size_ || count > size_ - offset)
-            return false;
-        out.resize(static_cast<size_t>(count));
-        size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t got =
-                pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-            if (got <= 0)
-                return false;
-            done += static_cast<size_t>(got);
-        }
-        return true;
-    }
-
-private:
-    int fd_;
-    uint64_t size_;
-};
-
-struct CentralDirectory {
-    uint64_t start = 0; // where it is in the file
-    uint64_t size = 0;
-    uint64_t entries = 0;
-    uint64_t base = 0; // bytes in front of the zipfile that its offsets do not count
-};
-
-bool FindCentralDirectory(const Reader& file, CentralDirectory& cd) {
-    const uint64_t searchSize = std::min<uint64_t>(file.Size(), 65535 + kEndRecordSize);
-    std::vector<unsigned char> tail;
-    if (searchSize < kEndRecordSize || !file.Read(file.Size() - searchSize, searchSize, tail))
-        return false;
-    int64_t endAt = -1;
-    for (int64_t i = static_cast<int64_t>(searchSize - kEndRecordSize); i >= 0; --i) {
-        const auto at = static_cast<size_t>(i);
-        if (Get(tail, at, 4) == kEndSignature && at + kEndRecordSize + Get(tail, at + 20, 2) <= searchSize) {
-            endAt = i;
-            break;
-        }
-    }
-    if (endAt < 0)
-        return false;
-    const auto e = static_cast<size_t>(endAt);
-    const uint64_t endPos = file.Size() - searchSize + static_cast<uint64_t>(endAt);
-    cd.entries = Get(tail, e + 10, 2);
-    cd.size = Get(tail, e + 12, 4);
-    uint64_t offset = Get(tail, e + 16, 4);
-    uint64_t recordsStart = endPos;
-    std::vector<unsigned char> locator, record;
-    if (endPos >= 20 && file.Read(endPos - 20, 20, locator) && Get(locator, 0, 4) == kZip64LocatorSignature) {
-        bool found = false;
-        // the locator's offset may count from after bytes in front of the zipfile
-        for (uint64_t at : {Get(locator, 8, 8), endPos >= 76 ? endPos - 76 : 0}) {
-            if (file.Read(at, 56, record) && Get(record, 0, 4) == kZip64EndSignature) {
-                recordsStart = at;
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            return false;
-        cd.entries = Get(record, 32, 8);
-        cd.size = Get(record, 40, 8);
-        offset = Get(record, 48, 8);
-    }
-    if (cd.size > recordsStart || recordsStart - cd.size < offset)
-        return false;
-    cd.start = recordsStart - cd.size;
-    cd.base = cd.start - offset;
-    // every entry needs a record of its own
-    return cd.entries <= cd.size / kCentralRecordSize;
-}
+const auto Get = GetLittleEndian;
 
 struct Range {
     uint64_t start;
@@ -123,10 +37,12 @@ RangeCheck CheckMemberRanges(const std::string& path) {
         check.problem = "can't read the zipfile";
         return check;
     }
-    const Reader file(fd.Get(), static_cast<uint64_t>(info.st_size));
-    CentralDirectory cd;
+    EndRecords cd;
     std::vector<unsigned char> central;
-    if (!FindCentralDirectory(file, cd) || !file.Read(cd.start, cd.size, central)) {
+    // every entry needs a record of its own
+    if (!FindEndRecords(fd.Get(), static_cast<uint64_t>(info.st_size), cd) ||
+        cd.entries > cd.cdSize / kCentralRecordSize ||
+        !ReadExactly(fd.Get(), cd.cdStart, static_cast<size_t>(cd.cdSize), central)) {
         check.problem = "the zipfile's directory can't be read";
         return check;
     }
@@ -175,13 +91,13 @@ RangeCheck CheckMemberRanges(const std::string& path) {
         }
 
         const uint64_t start = cd.base + offset;
-        if (offset > cd.start || start > cd.start || !file.Read(start, kLocalRecordSize, local) ||
-            Get(local, 0, 4) != kLocalSignature) {
+        if (offset > cd.cdStart || start > cd.cdStart ||
+            !ReadExactly(fd.Get(), start, kLocalRecordSize, local) || Get(local, 0, 4) != kLocalSignature) {
             check.problem = "a member's header is missing";
             return check;
         }
         uint64_t end = start + kLocalRecordSize + Get(local, 26, 2) + Get(local, 28, 2);
-        if (compressed > cd.start || end > cd.start - compressed) {
+        if (compressed > cd.cdStart || end > cd.cdStart - compressed) {
             check.problem = "a member reaches into the zipfile's directory";
             return check;
         }
@@ -190,9 +106,9 @@ RangeCheck CheckMemberRanges(const std::string& path) {
             // a data descriptor follows: CRC and both sizes, the signature optional
             std::vector<unsigned char> descriptor;
             uint64_t length = zip64 ? 20 : 12;
-            if (file.Read(end, 4, descriptor) && Get(descriptor, 0, 4) == kDescriptorSignature)
+            if (ReadExactly(fd.Get(), end, 4, descriptor) && Get(descriptor, 0, 4) == kDescriptorSignature)
                 length += 4;
-            end = std::min(end + length, cd.start);
+            end = std::min(end + length, cd.cdStart);
         }
         ranges.push_back({start, end});
         at = next;

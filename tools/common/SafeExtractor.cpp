@@ -1,8 +1,10 @@
 #include "SafeExtractor.h"
 
 #include "Console.h"
+#include "Interrupt.h"
 #include "MemberLimits.h"
 #include "MemberName.h"
+#include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
 
@@ -23,18 +25,27 @@ bool MakeDirs(const std::string& path) {
     if (path.empty())
         return true;
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0)
+    if (stat(path.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            errno = ENOTDIR;
         return S_ISDIR(st.st_mode);
+    }
     auto [parent, name] = SplitPath(path);
     if (!parent.empty() && parent != "/" && !MakeDirs(parent))
         return false;
     return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
+mode_t CurrentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
 } // namespace
 
 SafeExtractor::SafeExtractor(zip_t* archive, CodeWordSource& codeWord, ExtractOptions options)
-    : archive_(archive), codeWord_(codeWord), options_(options) {}
+    : archive_(archive), codeWord_(codeWord), options_(options), umask_(CurrentUmask()) {}
 
 bool SafeExtractor::OpenOutputDir(const std::string& path) {
     const std::string dir = path.empty() ? "." : path;
@@ -46,6 +57,7 @@ bool SafeExtractor::OpenOutputDir(const std::string& path) {
 
 UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, MadeDirs* made) {
     UniqueFd current(fcntl(outFd_.Get(), F_DUPFD_CLOEXEC, 0));
+    int failure = errno;
     size_t start = 0;
     while (current.Valid() && start < relative.size()) {
         size_t end = relative.find('/', start);
@@ -54,13 +66,19 @@ UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, MadeDirs* m
         const std::string part = relative.substr(start, end - start);
         const int at = current.Get();
         UniqueFd next(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.Valid() && errno == ENOENT && made && mkdirat(at, part.c_str(), 0755) == 0) {
-            made->Add(relative.substr(0, end));
-            next.Reset(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        failure = errno;
+        if (!next.Valid() && failure == ENOENT && made) {
+            if (mkdirat(at, part.c_str(), 0755) == 0) {
+                made->Add(relative.substr(0, end));
+                next.Reset(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            }
+            failure = errno;
         }
         current = std::move(next);
         start = end + 1;
     }
+    if (!current.Valid())
+        errno = failure; // for the caller's message
     return current;
 }
 
@@ -79,15 +97,15 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     zip_uint32_t attributes = 0;
     zip_file_get_external_attributes(archive_, index, 0, &opsys, &attributes);
     const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
-    const std::string stored = NameToCreate(shown, raw ? raw : shown, opsys);
+    const std::string onDisk = NameToCreate(shown, raw ? raw : shown, opsys);
 
     const bool backslashSeparates = HostUsesBackslash(opsys);
-    const std::optional<std::string> safe = SafeRelativePath(stored, backslashSeparates);
+    const std::optional<std::string> safe = SafeRelativePath(onDisk, backslashSeparates);
     if (!safe)
         return skip("unsafe name, it would land outside the output directory");
 
-    unsigned mode = 0644;
-    bool isDir = !stored.empty() && (stored.back() == '/' || (backslashSeparates && stored.back() == '\\'));
+    unsigned mode = 0666 & ~umask_;
+    bool isDir = !onDisk.empty() && (onDisk.back() == '/' || (backslashSeparates && onDisk.back() == '\\'));
     if (opsys == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
         const unsigned unixMode = attributes >> 16;
         if (S_ISLNK(unixMode))
@@ -96,8 +114,8 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
             isDir = true;
         else if ((unixMode & S_IFMT) != 0 && !S_ISREG(unixMode))
             return skip("not a regular file");
-        // Set-id and sticky bits are never restored.
-        mode = unixMode & 0777;
+        // Set-id and sticky bits are never restored; the user's umask applies, as to a file they make.
+        mode = unixMode & 0777 & ~umask_;
     }
 
     if (isDir) {
@@ -105,7 +123,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
             return ExtractOutcome::Extracted;
         MadeDirs made(outFd_.Get());
         if (!OpenRelativeDir(*safe, &made).Valid())
-            return skip("a link or a file is in the way");
+            return skip(DirectoryProblem(errno));
         made.Keep();
         return ExtractOutcome::Extracted;
     }
@@ -135,7 +153,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         auto [dirPart, leaf] = SplitPath(relative);
         const UniqueFd dir = OpenRelativeDir(dirPart, &made);
         if (!dir.Valid())
-            return skip("a link or a file is in the way");
+            return skip(DirectoryProblem(errno));
         struct stat existing {};
         if (fstatat(dir.Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(existing.st_mode))
@@ -171,13 +189,13 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
 }
 
 ZipFilePtr SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure) {
-    const std::string stored = st.name;
+    const std::string memberName = st.name; // decoded, for messages
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     ZipFilePtr member;
     if (encrypted) {
         const std::optional<std::string>& codeWord = codeWord_.Get();
         if (!codeWord) {
-            Say("Skipping: " + stored + " (encrypted, no code word given)");
+            Say("Skipping: " + memberName + " (encrypted, no code word given)");
             failure = ExtractOutcome::Skipped;
             return nullptr;
         }
@@ -189,16 +207,16 @@ ZipFilePtr SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, E
         const int zipError = zip_error_code_zip(zip_get_error(archive_));
         zip_error_clear(archive_);
         if (zipError == ZIP_ER_WRONGPASSWD) {
-            Say("Skipping: " + stored + " (wrong code word)");
+            Say("Skipping: " + memberName + " (wrong code word)");
             failure = ExtractOutcome::Skipped;
             return nullptr;
         }
         if (zipError == ZIP_ER_COMPNOTSUPP || zipError == ZIP_ER_ENCRNOTSUPP) {
-            Say("Skipping: " + stored + " (method not supported)");
+            Say("Skipping: " + memberName + " (method not supported)");
             failure = ExtractOutcome::Skipped;
             return nullptr;
         }
-        ReportError("can't read member", stored);
+        ReportError("can't read member", memberName);
         failure = ExtractOutcome::DataError;
         return nullptr;
     }
@@ -208,20 +226,22 @@ ZipFilePtr SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, E
 
 ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st, unsigned mode, int dirFd,
                                         const std::string& leaf, const std::string& shown) {
-    const std::string stored = st.name;
+    const std::string memberName = st.name; // decoded, for messages
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
 
     std::string temp;
     UniqueFd fd;
     for (int attempt = 0; !fd.Valid() && attempt < 100; ++attempt) {
         temp = ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(tempCounter_++) + ".tmp";
+        ArmTemporary(dirFd, temp); // before it exists: a signal must not find it unknown
         fd.Reset(openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd.Valid() && errno != EEXIST)
             break;
     }
     if (!fd.Valid()) {
         const bool full = errno == ENOSPC || errno == EDQUOT;
-        ReportError("can't create a file in the output directory", shown);
+        DisarmTemporary();
+        ReportError("can't create the file, " + DirectoryProblem(errno), shown);
         return full ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
     }
 
@@ -286,13 +306,15 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
         outcome = ExtractOutcome::DataError;
         problem = "can't rename into place";
     }
-    if (outcome != ExtractOutcome::Extracted) {
+    if (outcome != ExtractOutcome::Extracted)
         unlinkat(dirFd, temp.c_str(), 0);
+    DisarmTemporary(); // renamed into place or removed
+    if (outcome != ExtractOutcome::Extracted) {
         std::cout << std::endl;
         if (outcome == ExtractOutcome::Skipped)
-            Say("Skipping: " + stored + " (" + problem + ")");
+            Say("Skipping: " + memberName + " (" + problem + ")");
         else
-            ReportError(problem, stored);
+            ReportError(problem, memberName);
         return outcome;
     }
     std::cout << std::endl;

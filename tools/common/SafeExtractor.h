@@ -50,6 +50,7 @@ private:
     ExtractOptions options_;
     UniqueFd outFd_;
     unsigned tempCounter_ = 0;
+    unsigned umask_;
 };
 
 } // namespace tools

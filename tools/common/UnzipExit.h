@@ -12,5 +12,6 @@ inline constexpr int kNoMember = 11;
 inline constexpr int kListNotFound = 13;
 inline constexpr int kDiskFull = 50;
 inline constexpr int kUnexpectedEnd = 51;
+inline constexpr int kInterrupted = 255; // stopped by SIGTERM, SIGINT or SIGHUP
 
 } // namespace tools::unzip_exit

@@ -2,22 +2,28 @@
 #include "CodeWord.h"
 #include "Console.h"
 #include "Handles.h"
+#include "Interrupt.h"
 #include "ListFile.h"
 #include "MemberName.h"
 #include "MemberRanges.h"
 #include "SafeExtractor.h"
+#include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <iostream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
 
 using namespace tools::unzip_exit;
+
+constexpr off_t kSmallestZipfile = 22;
 
 int Usage(const std::string& bad) {
     if (!bad.empty())
@@ -35,20 +41,17 @@ bool IsDirectoryArgument(const std::string& word) {
 
 // A zipfile cut short loses its end record: it still starts like one.
 bool StartsLikeZipfile(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
+    const tools::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     unsigned char head[4] = {};
-    const bool zipLike =
-        std::fread(head, 1, 4, file) == 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4;
-    std::fclose(file);
-    return zipLike;
+    return file.Valid() && pread(file.Get(), head, 4, 0) == 4 && head[0] == 'P' && head[1] == 'K' &&
+           head[2] == 3 && head[3] == 4;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     tools::SetToolName("pkunzip");
+    tools::CleanUpOnInterrupt(kInterrupted);
     const std::vector<std::string> words(argv + 1, argv + argc);
     const tools::ParsedArgs args = tools::ParseArgs(words, {"d", "o"});
     tools::CodeWordSource codeWord;
@@ -78,6 +81,13 @@ int main(int argc, char** argv) {
         tools::ReportError("zipfile not found", zipPath);
         return kNoZipfile;
     }
+    // shorter than the smallest zipfile (an end record alone): there is no zipfile here at all
+    if (zipInfo.st_size < kSmallestZipfile) {
+        tools::ReportError(zipInfo.st_size == 0 ? "no zipfile found, the file is empty"
+                                                : "no zipfile found, the file is too short to be a zipfile",
+                           zipPath);
+        return kNoZipfile;
+    }
     int openError = 0;
     tools::ZipPtr archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &openError));
     if (!archive) {
@@ -101,7 +111,7 @@ int main(int argc, char** argv) {
     options.overwriteAll = args.Has("o");
     tools::SafeExtractor extractor(archive.get(), codeWord, options);
     if (!extractor.OpenOutputDir(outDir)) {
-        tools::ReportError("can't create the output directory", outDir);
+        tools::ReportError("can't create the output directory, " + tools::DirectoryProblem(errno), outDir);
         return kBadParameters;
     }
 

@@ -12,5 +12,6 @@ inline constexpr int kDiskFull = 14;
 inline constexpr int kReadOnly = 15;
 inline constexpr int kBadParameters = 16;
 inline constexpr int kCantOpenFile = 18;
+inline constexpr int kInterrupted = 255; // stopped by SIGTERM, SIGINT or SIGHUP
 
 } // namespace pkzip_exit

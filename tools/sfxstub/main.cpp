@@ -4,10 +4,13 @@
 #include "CodeWord.h"
 #include "Console.h"
 #include "Handles.h"
+#include "Interrupt.h"
 #include "MemberRanges.h"
 #include "SafeExtractor.h"
+#include "SystemProblem.h"
 #include "UnzipExit.h"
 
+#include <cerrno>
 #include <iostream>
 #include <string>
 #include <zip.h>
@@ -28,6 +31,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     tools::SetToolName("self-extractor");
+    tools::CleanUpOnInterrupt(kInterrupted);
     tools::CodeWordSource codeWord;
     codeWord.Take(true, std::nullopt);
 
@@ -55,7 +59,7 @@ int main(int argc, char** argv) {
     }
     tools::SafeExtractor extractor(archive.get(), codeWord, options);
     if (!extractor.OpenOutputDir(outDir)) {
-        tools::ReportError("can't create the output directory", outDir);
+        tools::ReportError("can't create the output directory, " + tools::DirectoryProblem(errno), outDir);
         return kBadParameters;
     }
     bool matched = false;

@@ -1,5 +1,6 @@
 #include "SfxWriter.h"
 
+#include "EndRecords.h"
 #include "Handles.h"
 
 #include <algorithm>
@@ -13,35 +14,15 @@
 
 namespace {
 
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kZip64EndSignature = 0x06064b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr uint32_t kCentralSignature = 0x02014b50;
 
-uint64_t Get(const std::vector<unsigned char>& b, size_t at, int bytes) {
-    uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | b[at + static_cast<size_t>(i)];
-    return value;
-}
+const auto Get = tools::GetLittleEndian;
 
 void Put(std::vector<unsigned char>& b, size_t at, int bytes, uint64_t value) {
     for (int i = 0; i < bytes; ++i) {
         b[at + static_cast<size_t>(i)] = static_cast<unsigned char>(value & 0xff);
         value >>= 8;
     }
-}
-
-bool ReadAt(int fd, uint64_t offset, size_t size, std::vector<unsigned char>& out) {
-    out.resize(size);
-    size_t done = 0;
-    while (done < size) {
-        ssize_t got = pread(fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
-        if (got <= 0)
-            return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
 }
 
 struct Output {
@@ -131,61 +112,13 @@ SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zip
     fstat(zip, &zipInfo);
     const uint64_t zipSize = static_cast<uint64_t>(zipInfo.st_size);
 
-    // The end record is in the last 64 KiB + 22 bytes (its comment is at most 65,535 bytes).
-    const uint64_t searchSize = std::min<uint64_t>(zipSize, 65535 + 22);
-    std::vector<unsigned char> end;
-    if (zipSize < 22 || !ReadAt(zip, zipSize - searchSize, static_cast<size_t>(searchSize), end)) {
+    tools::EndRecords records;
+    if (!tools::FindEndRecords(zip, zipSize, records))
         return SfxResult::NotAZipfile;
-    }
-    int64_t endAt = -1;
-    for (int64_t i = static_cast<int64_t>(searchSize) - 22; i >= 0; --i) {
-        if (Get(end, static_cast<size_t>(i), 4) == kEndSignature &&
-            static_cast<uint64_t>(i) + 22 + Get(end, static_cast<size_t>(i) + 20, 2) <= searchSize) {
-            endAt = i;
-            break;
-        }
-    }
-    if (endAt < 0) {
-        return SfxResult::NotAZipfile;
-    }
-    const uint64_t endPos = zipSize - searchSize + static_cast<uint64_t>(endAt);
-    const size_t e = static_cast<size_t>(endAt);
-    uint64_t entries = Get(end, e + 10, 2), cdSize = Get(end, e + 12, 4), cdOffset = Get(end, e + 16, 4);
-    uint64_t recordsStart = endPos; // where the zip64 end record or the end record begins
-    uint64_t zip64RecordPos = 0;    // where the zip64 end record really is in the file
-    bool zip64 = false;
-    if (endPos >= 20) {
-        std::vector<unsigned char> locator;
-        if (ReadAt(zip, endPos - 20, 20, locator) && Get(locator, 0, 4) == kZip64LocatorSignature) {
-            std::vector<unsigned char> record;
-            // the locator's offset may count from after bytes already in front; a record that does
-            // not stand before the locator is none (the directory would start past the end record)
-            for (uint64_t at : {Get(locator, 8, 8), endPos >= 76 ? endPos - 76 : 0}) {
-                if (endPos >= 76 && at <= endPos - 76 && ReadAt(zip, at, 56, record) &&
-                    Get(record, 0, 4) == kZip64EndSignature) {
-                    zip64 = true;
-                    zip64RecordPos = at;
-                    break;
-                }
-            }
-            if (!zip64) {
-                return SfxResult::NotAZipfile;
-            }
-            entries = Get(record, 32, 8);
-            cdSize = Get(record, 40, 8);
-            cdOffset = Get(record, 48, 8);
-            recordsStart = zip64RecordPos;
-        }
-    }
-    if (cdSize > recordsStart) {
-        return SfxResult::NotAZipfile;
-    }
-    const uint64_t cdStart = recordsStart - cdSize;
-    // An input that already carries bytes in front keeps them; its offsets count from after them.
-    if (cdStart < cdOffset) {
-        return SfxResult::NotAZipfile;
-    }
-    const uint64_t base = cdStart - cdOffset;
+    const uint64_t endPos = records.endPos, zip64RecordPos = records.zip64RecordPos;
+    const uint64_t entries = records.entries, cdSize = records.cdSize, cdOffset = records.cdOffset;
+    const uint64_t cdStart = records.cdStart, base = records.base;
+    const bool zip64 = records.zip64;
 
     const tools::UniqueFd stubFd(open(stubPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!stubFd.Valid())
@@ -196,7 +129,7 @@ SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zip
     const uint64_t shift = static_cast<uint64_t>(stubInfo.st_size) + base;
 
     std::vector<unsigned char> tail;
-    if (!ReadAt(zip, cdStart, static_cast<size_t>(zipSize - cdStart), tail) ||
+    if (!tools::ReadExactly(zip, cdStart, static_cast<size_t>(zipSize - cdStart), tail) ||
         !ShiftCentralDirectory(tail, cdSize, entries, shift)) {
         return SfxResult::TooLarge;
     }

@@ -1,12 +1,15 @@
 // zip2exe: makes a self-extracting program NAME.exe from a zipfile NAME.zip.
 #include "Console.h"
 #include "Handles.h"
+#include "Interrupt.h"
 #include "SfxWriter.h"
+#include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "Zip2exeExit.h"
 
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
 #include <sys/stat.h>
@@ -28,16 +31,23 @@ std::string OwnDirectory() {
     return tools::SplitPath(path).first;
 }
 
-bool IsZipfile(const std::string& path) {
+// Empty when `path` is a zipfile, else what is wrong with it in the user's words.
+std::string ZipfileProblem(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return "zipfile not found";
+    if (S_ISREG(info.st_mode) && info.st_size < 22)
+        return "file too short to be a zipfile";
     int error = 0;
     const tools::ZipPtr archive(zip_open(path.c_str(), ZIP_RDONLY, &error));
-    return archive != nullptr;
+    return archive ? "" : "not a zipfile";
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     tools::SetToolName("zip2exe");
+    tools::CleanUpOnInterrupt(kInterrupted);
     const std::vector<std::string> words(argv + 1, argv + argc);
     const tools::ParsedArgs args = tools::ParseArgs(words, {});
     if (!args.badSwitch.empty() || args.codeWordSwitch || args.operands.empty() || args.operands.size() > 2) {
@@ -45,8 +55,8 @@ int main(int argc, char** argv) {
         return kCantOpen;
     }
     const std::string zipPath = tools::WithZipExtension(args.operands[0]);
-    if (!IsZipfile(zipPath)) {
-        tools::ReportError("can't open the zipfile", zipPath);
+    if (const std::string problem = ZipfileProblem(zipPath); !problem.empty()) {
+        tools::ReportError(problem, zipPath);
         return kCantOpen;
     }
     const std::string zipName = tools::SplitPath(zipPath).second;
@@ -68,7 +78,9 @@ int main(int argc, char** argv) {
     const std::string temp =
         (outDir == "/" ? "" : outDir) + "/." + exeName + "." + std::to_string(getpid()) + ".tmp";
     const std::string stub = OwnDirectory() + "/" + kStubName;
-    switch (WriteSelfExtractor(stub, zipPath, temp)) {
+    tools::ArmTemporary(AT_FDCWD, temp);
+    const SfxResult written = WriteSelfExtractor(stub, zipPath, temp);
+    switch (written) {
     case SfxResult::Ok:
         break;
     case SfxResult::DiskFull:
@@ -85,14 +97,15 @@ int main(int argc, char** argv) {
         tools::ReportError("zipfile too large for a self-extractor", zipPath);
         return kCantOpen;
     case SfxResult::WriteFailed:
-        tools::ReportError("can't write", exePath);
-        return kCantOpen;
+        tools::ReportError("can't write the program file, " + tools::DirectoryProblem(errno), exePath);
+        return kCantWrite;
     }
     if (chmod(temp.c_str(), 0755) != 0 || rename(temp.c_str(), exePath.c_str()) != 0) {
-        tools::ReportError("can't write", exePath);
+        tools::ReportError("can't write the program file, " + tools::DirectoryProblem(errno), exePath);
         unlink(temp.c_str());
-        return kCantOpen;
+        return kCantWrite;
     }
+    tools::DisarmTemporary();
     tools::Say(zipName + " => " + exeName);
     return kOk;
 }

@@ -1,0 +1,148 @@
+// A tool stopped by a signal (the window's Stop sends SIGTERM) removes its temporary files and ends with
+// the code of an interrupted run; an existing zipfile stays as it was. After SIGKILL, which nothing can
+// catch, the next pkzip run on the same zipfile removes what was left.
+#include "RawZip.h"
+#include "ToolHarness.h"
+#include "TreeFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+#include <csignal>
+
+using namespace harness;
+
+namespace {
+
+constexpr int kInterrupted = 255;
+
+// Starts `program`, waits until its output shows `cue` (it is then writing its temporary file) and sends
+// `signal`. False when the cue never came or the program did not end (a stopped one is left as it is).
+bool StopWhenWriting(QProcess& process, const QString& program, const QStringList& args, const QString& dir,
+                     const QByteArray& cue, int signal) {
+    process.setWorkingDirectory(dir);
+    process.start(program, args);
+    if (!process.waitForStarted())
+        return false;
+    QByteArray seen;
+    while (!seen.contains(cue) && process.state() == QProcess::Running) {
+        process.waitForReadyRead(50);
+        seen += process.readAllStandardOutput();
+    }
+    if (!seen.contains(cue))
+        return false;
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    return signal == SIGSTOP || process.waitForFinished(10000);
+}
+
+// A large file that takes a while to deflate: random, so incompressible.
+void WriteRandom(const QString& path, qsizetype size) {
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()), size / 4);
+    WriteFile(path, data);
+}
+
+QStringList Entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+} // namespace
+
+class TestToolSignals : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pkzipStopped_data();
+    void pkzipStopped();
+    void pkzipKilledLeavesNothingForLong();
+    void extractionStopped_data();
+    void extractionStopped();
+};
+
+void TestToolSignals::initTestCase() {
+    QVERIFY(!Client("unzip").isEmpty());
+    for (const char* tool : {"pkzip", "pkunzip", "zip2exe", "sfxstub"})
+        QVERIFY2(QFileInfo(Tool(tool)).isExecutable(), tool);
+}
+
+void TestToolSignals::pkzipStopped_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestToolSignals::pkzipStopped() {
+    QFETCH(int, signal);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    QCOMPARE(Run(Tool("pkzip"), {zip, "data/a.txt"}, tree.Root()).exitCode, 0);
+    const QByteArray before = ReadFile(zip);
+    WriteRandom(tree.Path("big/big.bin"), 128 << 20);
+    QProcess process;
+    QVERIFY(StopWhenWriting(process, Tool("pkzip"), {zip, "big/big.bin"}, tree.Root(), "Writing zipfile",
+                            signal));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), kInterrupted);
+    QCOMPARE(Entries(tree.Path("arc")), QStringList{"B.zip"});
+    QCOMPARE(ReadFile(zip), before);
+}
+
+void TestToolSignals::pkzipKilledLeavesNothingForLong() {
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    QCOMPARE(Run(Tool("pkzip"), {zip, "data/a.txt"}, tree.Root()).exitCode, 0);
+    WriteRandom(tree.Path("big/big.bin"), 128 << 20);
+    QProcess first;
+    QVERIFY(
+        StopWhenWriting(first, Tool("pkzip"), {zip, "big/big.bin"}, tree.Root(), "Writing zipfile", SIGSTOP));
+    // the temporary of a run still holding it stays
+    QCOMPARE(Run(Tool("pkzip"), {zip, "data/README"}, tree.Root()).exitCode, 0);
+    QCOMPARE(Entries(tree.Path("arc")).size(), 2);
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    QVERIFY(first.waitForFinished());
+    QCOMPARE(Entries(tree.Path("arc")).size(), 2);
+    // its owner gone, the next run removes it
+    QCOMPARE(Run(Tool("pkzip"), {zip, "data/B.TXT"}, tree.Root()).exitCode, 0);
+    QCOMPARE(Entries(tree.Path("arc")), QStringList{"B.zip"});
+    QCOMPARE(ZipNames(zip), (QStringList{"B.TXT", "README", "a.txt"}));
+    QVERIFY(UnzipTestPasses(zip));
+}
+
+void TestToolSignals::extractionStopped_data() {
+    QTest::addColumn<QString>("runner");
+    QTest::newRow("pkunzip") << "pkunzip";
+    QTest::newRow("self-extractor") << "self-extractor";
+}
+
+void TestToolSignals::extractionStopped() {
+    QFETCH(QString, runner);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/L.zip");
+    // 256 MiB that take a while to write out
+    QCOMPARE(RawZip("z=Zip()\n"
+                    "z.add(b'large.bin', deflate(b'\\0'*(256<<20), 1), plain=b'', size=256<<20,"
+                    " crc=zlib.crc32(b'\\0'*(256<<20)))\n"
+                    "z.save(sys.argv[1])\n",
+                    zip)
+                 .exitCode,
+             0);
+    QString program = Tool("pkunzip");
+    QStringList args{zip, tree.Path("out")};
+    if (runner == "self-extractor") {
+        QCOMPARE(Run(Tool("zip2exe"), {zip, tree.Path("arc")}, tree.Root()).exitCode, 0);
+        program = tree.Path("arc/L.exe");
+        args = QStringList{"-d", tree.Path("out")};
+    }
+    QProcess process;
+    QVERIFY(StopWhenWriting(process, program, args, tree.Root(), "Inflating", SIGTERM));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), kInterrupted);
+    QCOMPARE(Entries(tree.Path("out")), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestToolSignals)
+#include "tst_toolsignals.moc"

@@ -1,0 +1,90 @@
+#include "EndRecords.h"
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace tools {
+
+namespace {
+
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint32_t kZip64EndSignature = 0x06064b50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr uint64_t kEndRecordSize = 22;
+constexpr uint64_t kLongestComment = 65535;
+
+} // namespace
+
+uint64_t GetLittleEndian(const std::vector<unsigned char>& bytes, size_t at, int count) {
+    uint64_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | bytes[at + static_cast<size_t>(i)];
+    return value;
+}
+
+bool ReadExactly(int fd, uint64_t offset, size_t size, std::vector<unsigned char>& out) {
+    out.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
+        if (got <= 0)
+            return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool FindEndRecords(int fd, uint64_t fileSize, EndRecords& records) {
+    const auto Get = GetLittleEndian;
+    const uint64_t searchSize = std::min<uint64_t>(fileSize, kLongestComment + kEndRecordSize);
+    std::vector<unsigned char> end;
+    if (fileSize < kEndRecordSize ||
+        !ReadExactly(fd, fileSize - searchSize, static_cast<size_t>(searchSize), end))
+        return false;
+    int64_t endAt = -1;
+    for (int64_t i = static_cast<int64_t>(searchSize - kEndRecordSize); i >= 0; --i) {
+        const auto at = static_cast<size_t>(i);
+        if (Get(end, at, 4) == kEndSignature && at + kEndRecordSize + Get(end, at + 20, 2) <= searchSize) {
+            endAt = i;
+            break;
+        }
+    }
+    if (endAt < 0)
+        return false;
+    const auto e = static_cast<size_t>(endAt);
+    records.endPos = fileSize - searchSize + static_cast<uint64_t>(endAt);
+    records.entries = Get(end, e + 10, 2);
+    records.cdSize = Get(end, e + 12, 4);
+    records.cdOffset = Get(end, e + 16, 4);
+    uint64_t recordsStart = records.endPos; // where the zip64 end record or the end record begins
+    std::vector<unsigned char> locator, record;
+    if (records.endPos >= 20 && ReadExactly(fd, records.endPos - 20, 20, locator) &&
+        Get(locator, 0, 4) == kZip64LocatorSignature) {
+        // the locator's offset may count from after bytes already in front; a record that does
+        // not stand before the locator is none (the directory would start past the end record)
+        for (uint64_t at : {Get(locator, 8, 8), records.endPos >= 76 ? records.endPos - 76 : 0}) {
+            if (records.endPos >= 76 && at <= records.endPos - 76 && ReadExactly(fd, at, 56, record) &&
+                Get(record, 0, 4) == kZip64EndSignature) {
+                records.zip64 = true;
+                records.zip64RecordPos = at;
+                break;
+            }
+        }
+        if (!records.zip64)
+            return false;
+        records.entries = Get(record, 32, 8);
+        records.cdSize = Get(record, 40, 8);
+        records.cdOffset = Get(record, 48, 8);
+        recordsStart = records.zip64RecordPos;
+    }
+    if (records.cdSize > recordsStart)
+        return false;
+    records.cdStart = recordsStart - records.cdSize;
+    // An input that already carries bytes in front keeps them; its offsets count from after them.
+    if (records.cdStart < records.cdOffset)
+        return false;
+    records.base = records.cdStart - records.cdOffset;
+    return true;
+}
+
+} // namespace tools

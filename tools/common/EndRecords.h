@@ -1,0 +1,32 @@
+#pragma once
+// A zipfile read from its end: the end record (and the zip64 one) that say where the central directory
+// is. Shared by the writer of self-extractors, which moves these offsets, and by the extractors'
+// pre-check, which follows them to every member.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tools {
+
+// The `count`-byte little-endian number at `at`.
+uint64_t GetLittleEndian(const std::vector<unsigned char>& bytes, size_t at, int count);
+
+// Reads exactly `size` bytes at `offset`; false when the file ends before.
+bool ReadExactly(int fd, uint64_t offset, size_t size, std::vector<unsigned char>& out);
+
+struct EndRecords {
+    uint64_t endPos = 0; // where the end record is
+    bool zip64 = false;
+    uint64_t zip64RecordPos = 0; // where the zip64 end record is, when there is one
+    uint64_t entries = 0;
+    uint64_t cdSize = 0;
+    uint64_t cdOffset = 0; // as the records say
+    uint64_t cdStart = 0;  // where the central directory really is
+    uint64_t base = 0;     // bytes in front of the zipfile that its offsets do not count
+};
+
+// Finds the records in the file of `fd`, `fileSize` bytes long: the end record lies in its last
+// 64 KiB + 22 bytes. False when there is none or the central directory can't be where they say.
+bool FindEndRecords(int fd, uint64_t fileSize, EndRecords& records);
+
+} // namespace tools

@@ -1,0 +1,104 @@
+#include "ZipTemporaries.h"
+
+#include "Console.h"
+#include "Handles.h"
+#include "Interrupt.h"
+#include "ToolArgs.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// "NAME.zip" followed by "." and mkstemp's six letters or digits.
+bool IsTemporaryOf(const std::string& candidate, const std::string& zipName) {
+    if (candidate.size() != zipName.size() + 7 || candidate.compare(0, zipName.size(), zipName) != 0 ||
+        candidate[zipName.size()] != '.')
+        return false;
+    for (size_t i = zipName.size() + 1; i < candidate.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(candidate[i])))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    tools::DirPtr handle(opendir(dir.c_str()));
+    if (!handle)
+        return names;
+    while (dirent* entry = readdir(handle.get()))
+        names.emplace_back(entry->d_name);
+    return names;
+}
+
+// Device and inode of every file that some process we can see has open.
+std::set<std::pair<dev_t, ino_t>> OpenFiles() {
+    std::set<std::pair<dev_t, ino_t>> open;
+    for (const std::string& pid : Entries("/proc")) {
+        if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0])))
+            continue;
+        const std::string fdDir = "/proc/" + pid + "/fd";
+        for (const std::string& fd : Entries(fdDir)) {
+            struct stat info {};
+            if (fd[0] != '.' && stat((fdDir + "/" + fd).c_str(), &info) == 0)
+                open.emplace(info.st_dev, info.st_ino);
+        }
+    }
+    return open;
+}
+
+} // namespace
+
+ZipTemporaries::ZipTemporaries(const std::string& zipPath) {
+    auto [dir, name] = tools::SplitPath(zipPath);
+    dir_ = dir.empty() ? "." : dir;
+    name_ = name;
+}
+
+bool ZipTemporaries::ArmWhenOpen() {
+    char real[PATH_MAX];
+    if (!realpath(dir_.c_str(), real))
+        return false;
+    const std::string realDir = real;
+    for (const std::string& fd : Entries("/proc/self/fd")) {
+        char target[PATH_MAX];
+        const ssize_t length = readlink(("/proc/self/fd/" + fd).c_str(), target, sizeof(target) - 1);
+        if (length <= 0)
+            continue;
+        const auto [dir, name] = tools::SplitPath(std::string(target, static_cast<size_t>(length)));
+        if (dir == realDir && IsTemporaryOf(name, name_)) {
+            tools::ArmTemporary(AT_FDCWD, realDir + "/" + name);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZipTemporaries::RemoveStale() const {
+    std::vector<std::string> stale;
+    for (const std::string& name : Entries(dir_)) {
+        struct stat info {};
+        if (IsTemporaryOf(name, name_) && lstat((dir_ + "/" + name).c_str(), &info) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == geteuid())
+            stale.push_back(name);
+    }
+    if (stale.empty())
+        return;
+    const auto open = OpenFiles();
+    for (const std::string& name : stale) {
+        const std::string path = dir_ + "/" + name;
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || open.count({info.st_dev, info.st_ino}))
+            continue; // another run is writing it
+        if (unlink(path.c_str()) == 0)
+            tools::Say("Removed: " + path + " (left by an interrupted run)");
+    }
+}
