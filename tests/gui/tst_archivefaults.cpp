@@ -4,7 +4,7 @@
 // The real window and the real tools throughout; archives are read back with
 // Info-ZIP.
 
-#include "GuiFixture.h"
+#include "ToolWindow.h"
 
 #include "forms/CONFIG.h"
 #include "forms/OPTION.h"
@@ -43,7 +43,6 @@
 
 namespace {
 
-using harness::CopyTools;
 using harness::ReadFile;
 using harness::WriteFile;
 using harness::ZipNames;
@@ -123,26 +122,19 @@ void KillProgram(const QString& path) {
 
 // The main window in archive mode, its tools the project's own in the program
 // directory, run in their console windows; a directory of files is shown.
-struct Panel : GuiFixture {
+struct Panel : ToolWindow {
     Panel() {
-        const QString copied = CopyTools(programDir.path());
-        QVERIFY2(copied.isEmpty(), qPrintable(copied));
-        writeSettings(programDir.path());
+        if (!toolsInPlace)
+            return;
         SetTodayForTest([] { return kToday; });
-        SetToolRunner(&runner);
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             WriteFile(dataPath(name), QByteArray(name) + "\n");
-        QVERIFY(w.Form_Load(QString()));
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::mouseClick(w.DBArchive, Qt::LeftButton);
+        QVERIFY(start(w.DBArchive, data.path()));
         QCOMPARE(gMode, int(ModeArchive));
-        QCOMPARE(w.DirSel->setPath(data.path()), PathError::None);
         ready = true;
     }
     ~Panel() {
         w.close();
-        SetToolRunner(nullptr);
         SetTodayForTest(nullptr);
     }
 
@@ -153,12 +145,7 @@ struct Panel : GuiFixture {
         const QList<QListWidgetItem*> items = w.FileSelArc->findItems(name, Qt::MatchExactly);
         return items.size() == 1 ? w.FileSelArc->row(items[0]) : -1;
     }
-    void clickFile(const QString& name) {
-        QListWidgetItem* item = w.FileSelArc->item(row(name));
-        QVERIFY2(item, qPrintable(name));
-        QTest::mouseClick(w.FileSelArc->viewport(), Qt::LeftButton, {},
-                          w.FileSelArc->visualItemRect(item).center());
-    }
+    void clickFile(const QString& name) { ToolWindow::clickFile(w.FileSelArc, name); }
     QStringList listed() const {
         QStringList names;
         for (int i = 0; i < w.List1->count(); ++i)
@@ -179,7 +166,6 @@ struct Panel : GuiFixture {
         QCOMPARE(w.DirSel->setPath(dest.path()), PathError::None);
         QCOMPARE(gDestDir, dest.path());
     }
-    void pressOK() { QTest::mouseClick(w.CmndOK, Qt::LeftButton); }
     // Nothing left over from a job: no hourglass, no tool, every control of the
     // panel usable, the console gone.
     void readyForTheNextJob() {
@@ -209,8 +195,6 @@ struct Panel : GuiFixture {
 
     QTemporaryDir data;
     QTemporaryDir dest;
-    ConsoleToolRunner runner;
-    MainFrm w;
     bool ready = false;
 };
 
