@@ -185,7 +185,8 @@ private slots:
         QVERIFY(UnzipTestPasses(zip));
         QCOMPARE(ZipNames(zip), (QStringList{"a.txt", "c.TXT"}));
         QCOMPARE(ZipComment(zip), comment);
-        QCOMPARE(fx.w.mnuAddOnItem[0]->text(), RecentEntry(zip, kToday));
+        // A menu caption doubles "&", so that it is shown and not taken for an accelerator.
+        QCOMPARE(fx.w.mnuAddOnItem[0]->text(), RecentEntry(zip, kToday).replace("&", "&&"));
         QVERIFY(fx.w.mnuAddOnItem[0]->isVisible());
         QVERIFY(!QFileInfo::exists(fx.path(kTempList)));
         QVERIFY(!QFileInfo::exists(fx.path(kTempText)));

@@ -5,12 +5,12 @@
 // named on the command line.
 
 #include "GuiFixture.h"
-#include "modules/Paths.h"
 
 #include "forms/DECRYPT.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
 #include "modules/CommentBox.h"
+#include "modules/Paths.h"
 #include "modules/ZipDirectory.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <utility>
 
 namespace {
 
@@ -127,7 +128,7 @@ void FileCollector::Walk(const std::string& dir, const std::string& relative, co
         found.baseDir = baseDir;
         if (!StoredNameIsSafe(found))
             continue;
-        found_.push_back(found);
+        found_.push_back(std::move(found));
         any = true;
     }
     for (const std::string& name : subdirs) {
@@ -136,11 +137,13 @@ void FileCollector::Walk(const std::string& dir, const std::string& relative, co
             Candidate empty;
             empty.source = path;
             empty.stored = storedPrefix + relative + name + "/";
-            lstat(path.c_str(), &empty.info);
+            struct stat info {};
+            lstat(path.c_str(), &info);
+            empty.info = info;
             empty.directory = true;
             empty.baseDir = baseDir;
             if (StoredNameIsSafe(empty))
-                found_.push_back(empty);
+                found_.push_back(std::move(empty));
             continue;
         }
         Walk(path, relative + name + "/", pattern, storedPrefix, baseDir, any);

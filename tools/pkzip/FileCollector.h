@@ -4,10 +4,24 @@
 #include <sys/stat.h>
 #include <vector>
 
+// The part of a file's status that a run uses, under the names of struct stat: a run keeps one for
+// every file it adds, and the whole struct stat would be a third of what it holds for many small files.
+struct FileStatus {
+    FileStatus() = default;
+    FileStatus(const struct stat& info)
+        : st_dev(info.st_dev), st_ino(info.st_ino), st_mode(info.st_mode), st_size(info.st_size),
+          st_mtim(info.st_mtim) {}
+    dev_t st_dev = 0;
+    ino_t st_ino = 0;
+    mode_t st_mode = 0;
+    off_t st_size = 0;
+    struct timespec st_mtim {}; // st_mtime is st_mtim.tv_sec
+};
+
 struct Candidate {
-    std::string source;  // path as found
-    std::string stored;  // member name ("sub/" for a directory entry)
-    struct stat info {}; // of the file itself (a link's target)
+    std::string source; // path as found
+    std::string stored; // member name ("sub/" for a directory entry)
+    FileStatus info;    // of the file itself (a link's target)
     bool directory = false;
     std::string baseDir; // the filespec's directory, below which emptied directories may be removed
 };

@@ -15,12 +15,12 @@ zip_int64_t Fail(FileSourceState& state, int zipCode) {
     state.failed = true;
     state.failErrno = errno;
     zip_error_set(&state.error, zipCode, errno);
-    tools::ReportError(std::string("can't read (") + strerror(state.failErrno) + ")", state.path);
+    tools::ReportError(std::string("can't read (") + strerror(state.failErrno) + ")", *state.path);
     return -1;
 }
 
 bool Deflated(const FileSourceState& state) {
-    return state.deflater && !state.deflater->Wait(state.job).streamed;
+    return state.deflater != nullptr;
 }
 
 zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command) {
@@ -28,15 +28,10 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
     switch (command) {
     case ZIP_SOURCE_OPEN: {
         if (Deflated(state)) {
-            DeflateJob& job = state.deflater->Wait(state.job);
-            if (job.failed) {
-                errno = job.failErrno;
-                return Fail(state, ZIP_ER_READ);
-            }
-            state.position = 0;
+            state.bytesRead = 0;
             return 0;
         }
-        state.fd.Reset(open(state.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        state.fd.Reset(open(state.path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (!state.fd.Valid())
             return Fail(state, ZIP_ER_OPEN);
         struct stat now {};
@@ -49,11 +44,14 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
     }
     case ZIP_SOURCE_READ: {
         if (Deflated(state)) {
-            const DeflateJob& job = state.deflater->Wait(state.job);
-            const size_t count = std::min<size_t>(length, job.compressed.size() - state.position);
-            std::memcpy(data, job.compressed.data() + state.position, count);
-            state.position += count;
-            return static_cast<zip_int64_t>(count);
+            int error = 0;
+            const ssize_t count = state.deflater->Read(state.job, data, length, error);
+            if (count < 0) {
+                errno = error;
+                return Fail(state, ZIP_ER_READ);
+            }
+            state.deflatedBytes += static_cast<zip_uint64_t>(count);
+            return count;
         }
         ssize_t got;
         do {
@@ -65,33 +63,28 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
         return got;
     }
     case ZIP_SOURCE_CLOSE:
-        if (Deflated(state)) {
-            state.bytesRead = state.deflater->Wait(state.job).size;
-            state.deflater->Release(state.job);
-        }
+        if (Deflated(state))
+            state.bytesRead = state.deflater->Size(state.job);
         state.fd.Reset();
         state.completed = true;
         return 0;
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->size = static_cast<zip_uint64_t>(state.info.st_size);
-        st->mtime = state.info.st_mtime;
+        st->size = state.size;
+        st->mtime = state.mtime;
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         if (Deflated(state)) {
-            const DeflateJob& job = state.deflater->Wait(state.job);
-            if (job.failed) {
-                errno = job.failErrno;
-                return Fail(state, ZIP_ER_READ);
-            }
-            // already deflated: libzip copies the data as it is
-            st->size = job.size;
-            st->comp_size = job.compressed.size();
-            st->crc = job.crc;
+            // deflated by the deflater: libzip copies the data as it is, and takes the CRC and
+            // the length from the last stat, after the data has been read
             st->comp_method = ZIP_CM_DEFLATE;
             st->encryption_method = ZIP_EM_NONE;
-            st->valid |=
-                ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+            st->valid |= ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+            if (state.completed) {
+                st->size = state.deflater->Size(state.job);
+                st->crc = state.deflater->Crc(state.job);
+                st->valid |= ZIP_STAT_CRC;
+            }
         }
         return sizeof(*st);
     }

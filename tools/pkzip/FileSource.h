@@ -8,20 +8,21 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+// One a file of the run, so it is kept small.
 struct FileSourceState {
-    std::string path;
-    std::string shown;
-    struct stat info {};
+    const std::string* path = nullptr; // the collector's, which outlives the zipfile's close
+    zip_uint64_t size = 0;             // as found
+    time_t mtime = 0;
     tools::UniqueFd fd;
     zip_uint64_t bytesRead = 0;
+    zip_uint64_t deflatedBytes = 0; // handed to libzip
     bool completed = false;
     bool failed = false;
     int failErrno = 0;
     zip_error_t error{};
-    // Deflated ahead by the deflater unless its job is left to libzip.
+    // Deflated by the deflater when set, else by libzip.
     ParallelDeflater* deflater = nullptr;
     size_t job = 0;
-    size_t position = 0;
     int level = 6;
 };
 

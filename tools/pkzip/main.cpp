@@ -19,10 +19,11 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
+#include <unordered_map>
 #include <zip.h>
 
 namespace {
@@ -57,8 +58,8 @@ struct AddedFiles {
     std::vector<std::unique_ptr<FileSourceState>> sources;
     std::vector<std::pair<zip_uint64_t, FileSourceState*>> toDeflate;
     std::vector<StoredFile> stored;
-    std::vector<std::string> names;
-    int result = kOk; // kBadSpec when a file was skipped
+    std::vector<const std::string*> names; // the collector's, in the order added
+    int result = kOk;                      // kBadSpec when a file was skipped
 };
 
 int Usage(const std::string& bad) {
@@ -156,8 +157,9 @@ std::optional<int> OpenZipfile(Request& request, OpenedZip& zip) {
 // Adds one directory entry; its index or -1.
 zip_int64_t AddDirectory(zip_t* archive, const Candidate& file, tools::RawNames& members) {
     zip_int64_t index = members.Find(file.stored);
-    if (index < 0 && (index = zip_dir_add(archive, file.stored.c_str(), ZIP_FL_ENC_GUESS)) >= 0)
-        members.Added(file.stored, index);
+    // names found twice in a run were skipped before: a new one need not be remembered
+    if (index < 0)
+        index = zip_dir_add(archive, file.stored.c_str(), ZIP_FL_ENC_GUESS);
     if (index >= 0) {
         zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), file.info.st_mtime, 0);
         zip_file_set_external_attributes(
@@ -170,9 +172,9 @@ zip_int64_t AddDirectory(zip_t* archive, const Candidate& file, tools::RawNames&
 // Adds one file, read when the zipfile is written; its index or -1.
 zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& file, AddedFiles& added) {
     auto state = std::make_unique<FileSourceState>();
-    state->path = file.source;
-    state->shown = file.stored;
-    state->info = file.info;
+    state->path = &file.source;
+    state->size = static_cast<zip_uint64_t>(file.info.st_size);
+    state->mtime = file.info.st_mtime;
     state->level = static_cast<int>(request.level);
     zip_source_t* source = CreateFileSource(archive, *state);
     zip_int64_t index = -1;
@@ -181,9 +183,8 @@ zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& fil
         index = added.members->Find(file.stored);
         if (index >= 0 && zip_file_replace(archive, static_cast<zip_uint64_t>(index), source, 0) != 0)
             index = -1;
-        else if (index < 0 &&
-                 (index = zip_file_add(archive, file.stored.c_str(), source, ZIP_FL_ENC_GUESS)) >= 0)
-            added.members->Added(file.stored, index);
+        else if (index < 0)
+            index = zip_file_add(archive, file.stored.c_str(), source, ZIP_FL_ENC_GUESS);
         if (index < 0)
             zip_source_free(source);
     }
@@ -218,13 +219,31 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
     if (added.collector->Skipped() > 0)
         added.result = kBadSpec;
 
-    std::map<std::string, std::string> storedBy;
-    for (const Candidate& file : added.collector->Found()) {
-        auto [earlier, fresh] = storedBy.emplace(file.stored, file.source);
+    // The first file found for each stored name, by sorting indexes rather than building a map of the
+    // names: for many files such a map would be one of the largest things a run holds.
+    const std::vector<Candidate>& found = added.collector->Found();
+    std::vector<uint32_t> byName(found.size());
+    for (uint32_t i = 0; i < byName.size(); ++i)
+        byName[i] = i;
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&found](uint32_t a, uint32_t b) { return found[a].stored < found[b].stored; });
+    std::vector<uint32_t> firstOf(found.size());
+    for (size_t i = 0; i < byName.size(); ++i)
+        firstOf[byName[i]] = i > 0 && found[byName[i]].stored == found[byName[i - 1]].stored
+                                 ? firstOf[byName[i - 1]]
+                                 : byName[i];
+    std::vector<uint32_t>().swap(byName);
+    added.sources.reserve(found.size());
+    added.toDeflate.reserve(found.size());
+    added.stored.reserve(found.size());
+    added.names.reserve(found.size());
+    for (uint32_t i = 0; i < found.size(); ++i) {
+        const Candidate& file = found[i];
+        const bool fresh = firstOf[i] == i;
         if (!fresh && file.directory)
             continue; // the same empty directory reached from two filespecs
         if (!fresh) {
-            tools::Say("Skipping: " + file.source + " (same name as " + earlier->second + ")");
+            tools::Say("Skipping: " + file.source + " (same name as " + found[firstOf[i]].source + ")");
             added.result = kBadSpec;
             continue;
         }
@@ -234,7 +253,7 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
             tools::ReportError(std::string("can't add (") + zip_strerror(archive) + ")", file.source);
             return kWriteError;
         }
-        added.names.push_back(file.stored);
+        added.names.push_back(&file.stored);
     }
 
     if (added.names.empty() && !request.setComment) {
@@ -286,30 +305,23 @@ void ShowProgress(zip_t*, double done, void* data) {
     }
 }
 
-void PrintAdded(const std::string& zipPath, const std::optional<std::string>& codeWord,
-                const std::vector<std::string>& names) {
-    int error = 0;
-    tools::ZipPtr archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &error));
-    if (!archive)
-        return;
-    if (codeWord)
-        zip_set_default_password(archive.get(), codeWord->c_str());
-    const tools::RawNames members(archive.get());
-    for (const std::string& name : names) {
-        zip_stat_t st;
-        const zip_int64_t index = members.Find(name);
-        if (index < 0 || zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0)
-            continue;
+// The lines for what was added, from what the deflater handed to libzip: reading the new zipfile back
+// for them would cost as long as writing it for many small files.
+void PrintAdded(const AddedFiles& added, bool encrypted) {
+    size_t nextSource = 0;
+    for (const std::string* entry : added.names) {
+        const std::string& name = *entry;
         if (name.back() == '/') {
             tools::Say("Adding: " + name);
             continue;
         }
-        const bool deflated = st.comp_method != ZIP_CM_STORE;
+        const FileSourceState& source = *added.sources[nextSource++];
+        // an encrypted member's data begins with the 12-byte encryption header
+        const zip_uint64_t stored = source.deflatedBytes + (encrypted ? 12 : 0);
         int saved = 0;
-        if (st.size > 0 && st.comp_size < st.size)
-            saved = static_cast<int>(100 - (st.comp_size * 100) / st.size);
-        tools::Say("Adding: " + name + "  " + (deflated ? "Deflating" : "Storing") + " (" +
-                   std::to_string(saved) + "%), done.");
+        if (source.bytesRead > 0 && stored < source.bytesRead)
+            saved = static_cast<int>(100 - (stored * 100) / source.bytesRead);
+        tools::Say("Adding: " + name + "  Deflating (" + std::to_string(saved) + "%), done.");
     }
 }
 
@@ -319,9 +331,10 @@ std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFil
     ParallelDeflater deflater(static_cast<int>(request.level));
     // libzip writes the entries in the order of their indexes (a replaced member keeps its place)
     std::sort(added.toDeflate.begin(), added.toDeflate.end());
+    deflater.Reserve(added.toDeflate.size());
     for (auto& [index, state] : added.toDeflate) {
         state->deflater = &deflater;
-        state->job = deflater.Add(state->path, static_cast<uint64_t>(state->info.st_size));
+        state->job = deflater.Add(*state->path, state->size);
     }
     deflater.Start();
 
@@ -341,7 +354,7 @@ std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFil
     }
     zip.archive.release(); // zip_close freed it
     tools::Progress("");
-    PrintAdded(request.zipPath, request.codeWord, added.names);
+    PrintAdded(added, request.codeWord.has_value());
     return std::nullopt;
 }
 
