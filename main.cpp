@@ -3,13 +3,16 @@
 #include "platform/MessageBox.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"
+#include "platform/gui/FontConfigWarmUp.h"
 #include "platform/gui/QtMessageService.h"
 #include "platform/gui/StyleCtl3d.h"
 #include "resources/Pictures.h"
 
 #include <QApplication>
 
+// bench/startup/StartupBench.cpp times these steps; it follows them.
 int main(int argc, char* argv[]) {
+    const FontConfigWarmUp fonts;
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mordane"));
     app.setWindowIcon(ProgramIcon());

@@ -81,6 +81,7 @@ void MainFrm::ConnectHandlers() {
     ConnectArchivePanel();
     ConnectUnarchivePanel();
     ConnectSelfCommentPanels();
+    ConnectMenus();
     // The hint line's bevel is drawn on the surface LblCue sits on.
     LblCue->parentWidget()->installEventFilter(this);
 }
@@ -129,7 +130,8 @@ void MainFrm::SetListTabs() {
 }
 
 void MainFrm::setRecentCaption(int index, const QString& caption) {
-    mnuAddOnItem.at(index)->setText(caption);
+    // A path may hold "&", which a menu caption would take for an accelerator mark.
+    mnuAddOnItem.at(index)->setText(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 
 void MainFrm::showRecentItem(int index) {

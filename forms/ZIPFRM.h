@@ -27,6 +27,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class FrmAbout;
 class FrmConfigure;
 
 class MainFrm : public QMainWindow, public RecentMenu {
@@ -185,6 +186,16 @@ public:
 
     FrmConfigure* configureDialog() const; // the PKZIP directory dialog while it is open
 
+    // ---- Menus and hint line (ZIPFRM_Menus.cpp) ----
+    void mnuAddOnItem_Click(int Index);
+    void mnuabout_Click();
+    void mnuquick_Click();
+    void mnuhelp_Click();
+    // Gives every control of the window that the hint table names its hint.
+    void WireHints();
+    QString RecentArchivePath(int index) const; // the path of a recent item's caption
+    FrmAbout* aboutDialog() const; // the About box while it is open
+
 protected:
     void changeEvent(QEvent* event) override;                   // Form_Resize on state changes
     void resizeEvent(QResizeEvent* event) override;             // Form_Resize
@@ -199,6 +210,7 @@ private:
     bool EnterMode(int mode, const QString& caption);
     void ConnectArchivePanel();                               // ZIPFRM_Archive.cpp
     void ConnectUnarchivePanel();                             // ZIPFRM_Unarchive.cpp
+    void ConnectMenus();                                      // ZIPFRM_Menus.cpp
     bool ArchivePanelFilter(QObject* watched, QEvent* event); // true: the event is eaten
     void ConnectSelfCommentPanels();                          // ZIPFRM_SelfComment.cpp
     QByteArray storedComment; // the comment TxtComment was given, as the archive stored it
@@ -212,6 +224,7 @@ private:
 
     QString systemDir; // taken once at start-up, used again at shutdown
     QPointer<FrmConfigure> configDialog;
+    QPointer<FrmAbout> aboutBox;
     std::unique_ptr<SingleInstance> instance;
     class HintLine* hints = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -24,9 +26,15 @@ QString LockFileName(const QString& programDir) {
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& programDir) : lock_(LockFileName(programDir)) {
-    // A copy that runs for days must keep its lock; a lock left by a copy that
-    // died is still taken over, because its process is gone.
-    lock_.setStaleLockTime(0);
-    first_ = lock_.tryLock(0);
+SingleInstance::SingleInstance(const QString& programDir) {
+    const QByteArray path = QFile::encodeName(LockFileName(programDir));
+    // Never follow a link someone else placed under the name.
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The lock belongs to this open file, so a second object in this process is refused too.
+    first_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+}
+
+SingleInstance::~SingleInstance() {
+    if (fd_ >= 0)
+        ::close(fd_);
 }

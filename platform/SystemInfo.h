@@ -23,3 +23,25 @@ QString ShortDateText(const QDate& date);
 // directory that holds copies of the tools.
 QString ProgramDir();
 void SetProgramDirForTest(const QString& dir); // empty restores the real one
+
+// The system report of the About box: the flag word and the free memory.
+inline constexpr quint32 WF_ENHANCED = 0x20; // protected ("386 enhanced") mode
+inline constexpr quint32 WF_80x87 = 0x400;   // a maths co-processor is present
+
+class SystemReport {
+public:
+    virtual ~SystemReport() = default;
+    virtual quint32 winFlags() = 0;
+    virtual quint64 freeSpace() = 0; // bytes
+};
+
+// The report in use; the program reads the real one, tests install a double
+// (nullptr restores the real one).
+void SetSystemReport(SystemReport* report);
+
+// Enhanced mode always (a protected-mode system); the co-processor from the
+// processor's own report (its fpu flag).
+quint32 GetWinFlags();
+// The memory available to programs (MemAvailable), in bytes. Wider than the old
+// 32 bits, since a machine here has more than 4 GB.
+quint64 GetFreeSpace(int flags);

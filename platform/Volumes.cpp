@@ -95,10 +95,13 @@ void SetVolumesForTest(const QList<Volume>& volumes) {
 }
 
 QString VolumeOf(const QString& path) {
+    return VolumeOf(path, ListVolumes());
+}
+
+QString VolumeOf(const QString& path, const QList<Volume>& volumes) {
     const QString clean = AbsoluteClean(path);
     QString best = QStringLiteral("/");
     int bestLength = 0;
-    const QList<Volume> volumes = ListVolumes();
     for (const Volume& v : volumes) {
         const QString root = AbsoluteClean(v.root);
         const bool holds = clean == root ||

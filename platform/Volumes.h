@@ -15,6 +15,8 @@ QList<Volume> ListVolumes();
 void SetVolumesForTest(const QList<Volume>& volumes);
 // The root of the volume that holds path.
 QString VolumeOf(const QString& path);
+// The same among volumes already listed.
+QString VolumeOf(const QString& path, const QList<Volume>& volumes);
 // The directory a drive list opens on a volume: the current directory when it lies
 // on that volume, otherwise the volume's root.
 QString DriveCurrentDirectory(const QString& root);

@@ -1,5 +1,7 @@
 #include "resources/Pictures.h"
 
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -248,16 +250,31 @@ QPixmap StepMarkPicture() {
     return pixmap;
 }
 
-QPixmap ProgramPicture(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+namespace {
+
+// The program's picture at one size, drawn once per size and kept: the program
+// icon is asked for by every window and the application.
+const QImage& ProgramImage(int size) {
+    static QHash<int, QImage> drawn;
+    auto found = drawn.find(size);
+    if (found != drawn.end())
+        return *found;
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
     DrawFloppy(p, {1, 1}, QColor(200, 20, 20), false);
     DrawFloppy(p, {6, 6}, QColor(30, 50, 200), false);
     DrawFloppy(p, {11, 11}, QColor(128, 128, 128), true);
-    return pixmap;
+    p.end();
+    return *drawn.insert(size, image);
+}
+
+} // namespace
+
+QPixmap ProgramPicture(int size) {
+    return QPixmap::fromImage(ProgramImage(size));
 }
 
 QIcon ProgramIcon() {

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kDepthRole = Qt::UserRole + 1;
+constexpr int kOpenRole = Qt::UserRole + 2; // an ancestor or the directory itself: an open folder
 constexpr int kIndentPixels = 8;
 
 // Indents each entry by its depth below the root, as the classic list does.
@@ -75,8 +76,7 @@ PathError DirListBox::setPath(const QString& path) {
 
 void DirListBox::refresh() {
     clear();
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    iconsApplied = false;
 
     // The ancestors from the root down to the current directory itself.
     QStringList chain;
@@ -89,18 +89,35 @@ void DirListBox::refresh() {
     QListWidgetItem* currentItem = nullptr;
     for (const QString& dir : chain) {
         const QString name = dir == QLatin1String("/") ? dir : QFileInfo(dir).fileName();
-        auto* item = new QListWidgetItem(open, name, this);
+        auto* item = new QListWidgetItem(name, this);
         item->setData(kPathRole, dir);
         item->setData(kDepthRole, depth++);
+        item->setData(kOpenRole, true);
         currentItem = item;
     }
     const QStringList subdirectories = ListSubdirectories(current);
     for (const QString& name : subdirectories) {
-        auto* item = new QListWidgetItem(closed, name, this);
+        auto* item = new QListWidgetItem(name, this);
         item->setData(kPathRole, QDir(current).filePath(name));
         item->setData(kDepthRole, depth);
     }
     setCurrentItem(currentItem);
+    applyIcons();
+}
+
+void DirListBox::applyIcons() {
+    if (iconsApplied || !isVisible())
+        return;
+    iconsApplied = true;
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    for (int row = 0; row < count(); ++row)
+        item(row)->setIcon(item(row)->data(kOpenRole).toBool() ? open : closed);
+}
+
+void DirListBox::showEvent(QShowEvent* event) {
+    applyIcons();
+    QListWidget::showEvent(event);
 }
 
 void DirListBox::keyPressEvent(QKeyEvent* event) {

@@ -25,7 +25,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The folder pictures come from the style, whose first look-up searches the
+    // icon theme; a list that is not shown yet gets them when it is shown.
+    void applyIcons();
     QString current;
+    bool iconsApplied = false;
 };

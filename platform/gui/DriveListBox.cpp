@@ -27,9 +27,10 @@ void DriveListBox::setDrive(const QString& path) {
 
 void DriveListBox::refresh() {
     const QSignalBlocker quiet(this);
-    const QString chosen = count() > 0 ? drive() : VolumeOf(QDir::currentPath());
-    clear();
+    // One reading of the mount table serves both the list and the choice.
     const QList<Volume> volumes = ListVolumes();
+    const QString chosen = count() > 0 ? drive() : VolumeOf(QDir::currentPath(), volumes);
+    clear();
     for (const Volume& v : volumes)
         addItem(v.label, v.root);
     const int index = findData(chosen);

@@ -79,6 +79,17 @@ z64 = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, 1, 1, len(central
 locator = struct.pack("<IIQI", 0x07064B50, 0, z64_at, 1)
 end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0)
 open(out + "/zip64-offset.zip", "wb").write(local + central + z64 + locator + end)
+# Two that once made the writer reach outside its buffer: a zip64 end record placed in the end
+# record's comment, after its locator, and a zip64 field whose length runs past the directory.
+z64 = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, 0, 0, 0, 0)
+locator = struct.pack("<IIQI", 0x07064B50, 0, 42, 1)
+end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0, 0, 0, 0, len(z64))
+open(out + "/hostile-zip64-record-after-end.zip", "wb").write(locator + end + z64)
+extra = struct.pack("<HH", 1, 24)
+central = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 45, 45, 0, 0, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF,
+                      0, len(extra), 0, 0, 0, 0, 0xFFFFFFFF) + extra
+end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), 0, 0)
+open(out + "/hostile-zip64-field-past-directory.zip", "wb").write(central + end)
 b = open(out + "/pkzip.zip", "rb").read()
 open(out + "/truncated.zip", "wb").write(b[:-10])
 PY

@@ -1,9 +1,14 @@
 // Photographs the main window in its five states (the title panel and the four
-// job panels) and the PKZIP directory dialog, for a look at the layout.
+// job panels), the dialogs and the help window, for a look at the layout.
 // Usage: mordane_screenshots <program directory> <output folder>
 
+#include "forms/ABOUT.h"
 #include "forms/CONFIG.h"
+#include "forms/DECRYPT.h"
+#include "forms/OPTION.h"
+#include "forms/QUICK.h"
 #include "forms/ZIPFRM.h"
+#include "platform/gui/HelpWindow.h"
 #include "platform/SystemInfo.h"
 #include "platform/doubles/RecordingMessageService.h"
 #include "platform/gui/DirListBox.h"
@@ -77,6 +82,29 @@ int main(int argc, char* argv[]) {
         dialog->show();
         ok &= Save(dialog, args[2], QStringLiteral("6-configure"));
         dialog->close();
+
+        // The modal dialogs are shown modeless here, so that nothing waits for a person.
+        w.DBArchive_Click();
+        auto* options = new FrmOptions(w.LblCue, w.LblSpan, &w);
+        options->show();
+        ok &= Save(options, args[2], QStringLiteral("7-options"));
+        options->close();
+        w.DBUnarchive_Click();
+        auto* decrypt = new FrmDecrypt(&w);
+        decrypt->setAttribute(Qt::WA_DeleteOnClose);
+        decrypt->show();
+        ok &= Save(decrypt, args[2], QStringLiteral("8-decrypt"));
+        decrypt->close();
+        auto* quick = new FrmQuick(&w);
+        quick->show();
+        ok &= Save(quick, args[2], QStringLiteral("9-quickunzip"));
+        quick->close();
+        w.mnuabout_Click();
+        ok &= Save(w.aboutDialog(), args[2], QStringLiteral("10-about"));
+        w.aboutDialog()->cmdOK_Click();
+        HelpWindow* help = WinHelp(&w, QDir(args[1]).filePath(w.HelpFile), HELP_INDEX, 0);
+        ok &= Save(help, args[2], QStringLiteral("11-help"));
+        help->close();
         w.close();
     }
     for (const ShownBox& box : messages.boxes)

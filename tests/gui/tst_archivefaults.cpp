@@ -4,7 +4,7 @@
 // The real window and the real tools throughout; archives are read back with
 // Info-ZIP.
 
-#include "GuiFixture.h"
+#include "PanelDriver.h"
 
 #include "forms/CONFIG.h"
 #include "forms/OPTION.h"
@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -43,7 +42,6 @@
 
 namespace {
 
-using harness::CopyTools;
 using harness::ReadFile;
 using harness::WriteFile;
 using harness::ZipNames;
@@ -102,8 +100,8 @@ void WhenToolWorks(ConsoleToolRunner& runner, QObject* context, std::function<vo
     });
 }
 
-// The recorded boxes, each with whether the hourglass was up while it showed:
-// a person answering a box under the hourglass sees a program still at work.
+// The recorded boxes, each with whether the hourglass was still set when it
+// was shown: a tool that could not start has ended the wait it stood for.
 struct PointerWatch : RecordingMessageService {
     MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override {
         underHourglass << (QApplication::overrideCursor() != nullptr);
@@ -123,28 +121,16 @@ void KillProgram(const QString& path) {
 
 // The main window in archive mode, its tools the project's own in the program
 // directory, run in their console windows; a directory of files is shown.
-struct Panel : GuiFixture {
+struct Panel : PanelDriver {
     Panel() {
-        const QString copied = CopyTools(programDir.path());
-        QVERIFY2(copied.isEmpty(), qPrintable(copied));
-        writeSettings(programDir.path());
         SetTodayForTest([] { return kToday; });
-        SetToolRunner(&runner);
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             WriteFile(dataPath(name), QByteArray(name) + "\n");
-        QVERIFY(w.Form_Load(QString()));
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::mouseClick(w.DBArchive, Qt::LeftButton);
+        QVERIFY(start(w.DBArchive, data.path()));
         QCOMPARE(gMode, int(ModeArchive));
-        QCOMPARE(w.DirSel->setPath(data.path()), PathError::None);
         ready = true;
     }
-    ~Panel() {
-        w.close();
-        SetToolRunner(nullptr);
-        SetTodayForTest(nullptr);
-    }
+    ~Panel() { SetTodayForTest(nullptr); }
 
     QString dataPath(const QString& name) const { return QDir(data.path()).filePath(name); }
     QString archive(const QString& name) const { return QDir(dest.path()).filePath(name); }
@@ -153,12 +139,7 @@ struct Panel : GuiFixture {
         const QList<QListWidgetItem*> items = w.FileSelArc->findItems(name, Qt::MatchExactly);
         return items.size() == 1 ? w.FileSelArc->row(items[0]) : -1;
     }
-    void clickFile(const QString& name) {
-        QListWidgetItem* item = w.FileSelArc->item(row(name));
-        QVERIFY2(item, qPrintable(name));
-        QTest::mouseClick(w.FileSelArc->viewport(), Qt::LeftButton, {},
-                          w.FileSelArc->visualItemRect(item).center());
-    }
+    void clickFile(const QString& name) { PanelDriver::clickFile(w.FileSelArc, name); }
     QStringList listed() const {
         QStringList names;
         for (int i = 0; i < w.List1->count(); ++i)
@@ -179,7 +160,6 @@ struct Panel : GuiFixture {
         QCOMPARE(w.DirSel->setPath(dest.path()), PathError::None);
         QCOMPARE(gDestDir, dest.path());
     }
-    void pressOK() { QTest::mouseClick(w.CmndOK, Qt::LeftButton); }
     // Nothing left over from a job: no hourglass, no tool, every control of the
     // panel usable, the console gone.
     void readyForTheNextJob() {
@@ -209,8 +189,6 @@ struct Panel : GuiFixture {
 
     QTemporaryDir data;
     QTemporaryDir dest;
-    ConsoleToolRunner runner;
-    MainFrm w;
     bool ready = false;
 };
 
@@ -240,6 +218,24 @@ private slots:
         fx.pressOK();
         QCOMPARE(fx.messages.texts(), QStringList{"keys.zip made."});
         QCOMPARE(ZipNames(fx.archive("keys.zip")), (QStringList{"a.txt", "c.txt"}));
+    }
+
+    // The one-file list of the other panels takes the keyboard as well: the
+    // arrows choose the archive for the self-extractor.
+    void archiveChosenWithTheKeyboardInAnotherPanel() {
+        Panel fx;
+        QVERIFY(fx.ready);
+        for (const char* name : {"x.zip", "y.zip"})
+            WriteFile(fx.dataPath(name), "PK");
+        QTest::mouseClick(fx.w.DBSelf, Qt::LeftButton);
+        QCOMPARE(fx.w.DirSel->setPath(fx.data.path()), PathError::None);
+        fx.w.FileSel->setFocus();
+        QTest::keyClick(fx.w.FileSel, Qt::Key_Space); // the entry with the focus
+        QCOMPARE(gSelfZipPath, fx.dataPath("x.zip"));
+        QTest::keyClick(fx.w.FileSel, Qt::Key_Down);
+        QCOMPARE(gSelfZipPath, fx.dataPath("y.zip"));
+        QCOMPARE(fx.w.LblSelf->text(), PathCaption(fx.dataPath("y.zip")));
+        QVERIFY(!fx.w.Im[5]->isHidden());
     }
 
     // Select-all with the keyboard chooses every file, once each.
@@ -711,6 +707,36 @@ private slots:
                                          : QFile::remove(pkzip) || fault == "missing");
         QVERIFY(QFile::rename(kept, pkzip));
         fx.nextJobRuns();
+    }
+
+    // The other panels' destination options work through assistive technology
+    // as well: each sets the destination and its step mark.
+    void accessibleToggleOfEveryDestinationOption_data() {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("mark");
+        QTest::newRow("unarchive") << "DBUnarchive"
+                                   << "UnArcDestDirOpt"
+                                   << "UnArcDestDir" << 4;
+        QTest::newRow("self-extractor") << "DBSelf"
+                                        << "SelfDestDirOpt"
+                                        << "SelfDestDir" << 6;
+    }
+    void accessibleToggleOfEveryDestinationOption() {
+        QFETCH(QString, job);
+        QFETCH(QString, option);
+        QFETCH(QString, caption);
+        QFETCH(int, mark);
+        Panel fx;
+        QVERIFY(fx.ready);
+        QTest::mouseClick(fx.w.findChild<QWidget*>(job), Qt::LeftButton);
+        QCOMPARE(fx.w.DirSel->setPath(fx.data.path()), PathError::None);
+        DoAccessibleAction(fx.w.findChild<QWidget*>(option), QAccessibleActionInterface::toggleAction());
+        QCOMPARE(gDestDir, fx.data.path());
+        QCOMPARE(fx.w.findChild<QLabel*>(caption)->text(), PathCaption(fx.data.path()));
+        QVERIFY(!fx.w.Im[mark]->isHidden());
+        QVERIFY(!fx.w.FileSel->isEnabled());
     }
 
     // The drive lists are named through their labels.

@@ -3,10 +3,10 @@
 // the comment batch; the archives are read back with zipinfo and Python.
 
 #include "PanelDriver.h"
-#include "modules/Paths.h"
 #include "ZipChecks.h"
 
 #include "modules/CommentBox.h"
+#include "modules/Paths.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/FileListBox.h"
 #include "state/WorkFiles.h"

@@ -3,9 +3,9 @@
 // its console window; the program it makes is run and read back with Info-ZIP.
 
 #include "PanelDriver.h"
-#include "modules/Paths.h"
 #include "ZipChecks.h"
 
+#include "modules/Paths.h"
 #include "modules/ZipDirectory.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/FileListBox.h"

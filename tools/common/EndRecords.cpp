@@ -60,9 +60,11 @@ bool FindEndRecords(int fd, uint64_t fileSize, EndRecords& records) {
     std::vector<unsigned char> locator, record;
     if (records.endPos >= 20 && ReadExactly(fd, records.endPos - 20, 20, locator) &&
         Get(locator, 0, 4) == kZip64LocatorSignature) {
-        // the locator's offset may count from after bytes already in front
+        // the locator's offset may count from after bytes already in front; a record that does
+        // not stand before the locator is none (the directory would start past the end record)
         for (uint64_t at : {Get(locator, 8, 8), records.endPos >= 76 ? records.endPos - 76 : 0}) {
-            if (ReadExactly(fd, at, 56, record) && Get(record, 0, 4) == kZip64EndSignature) {
+            if (records.endPos >= 76 && at <= records.endPos - 76 && ReadExactly(fd, at, 56, record) &&
+                Get(record, 0, 4) == kZip64EndSignature) {
                 records.zip64 = true;
                 records.zip64RecordPos = at;
                 break;

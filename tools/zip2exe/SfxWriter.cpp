@@ -80,7 +80,7 @@ bool ShiftCentralDirectory(std::vector<unsigned char>& tail, uint64_t size, uint
                         field += 8;
                     if (Get(tail, at + 20, 4) == 0xffffffff)
                         field += 8;
-                    if (field + 8 > extra + 4 + length)
+                    if (field + 8 > extra + 4 + length || extra + 4 + length > extraEnd)
                         return false;
                     Put(tail, field, 8, Get(tail, field, 8) + shift);
                     found = true;
