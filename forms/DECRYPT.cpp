@@ -2,7 +2,7 @@
 
 #include "modules/WinUtil.h"
 #include "platform/gui/Bevel.h"
-#include "platform/gui/DesignFont.h"
+#include "platform/gui/DesignLook.h"
 #include "platform/gui/Twips.h"
 #include "state/Globals.h"
 
@@ -29,9 +29,9 @@ void FrmDecrypt::BuildLayout() {
     Label1 = new QLabel(QStringLiteral("Enter Encryption Code"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(TwipRect(480, 360, 2535, 375));
-    Label1->setFont(DesignFont(8.25, true));
+    Label1->setFont(DesignFont(kDefaultPointSize, true));
     QPalette blue = Label1->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(QPalette::WindowText, kCaptionBlue);
     Label1->setPalette(blue);
 
     TxtDecrypt = new QLineEdit(this);

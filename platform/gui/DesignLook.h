@@ -1,8 +1,8 @@
 #pragma once
 
 // What the windows share of their look: the program title, the blue of their
-// captions and step numbers, and the default point size of their text (the
-// design's 8.25 point, bold), drawn with DesignFont.
+// captions and step numbers, and the default point size of their text (8.25
+// point, bold), drawn with DesignFont.
 
 #include "platform/ProgramTitle.h"
 #include "platform/gui/DesignFont.h"

@@ -7,14 +7,13 @@
 // waiting for an answer that nobody gives is stopped after a while, so a run
 // always ends and the test reports what became of it.
 
-#include "GuiFixture.h"
+#include "ToolWindow.h"
 
 #include "forms/ZIPFRM.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"
 #include "platform/gui/ConsoleWindow.h"
 #include "platform/gui/DirListBox.h"
-#include "tests/ToolCopy.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -27,12 +26,8 @@
 #include <QTimer>
 #include <functional>
 
-struct PanelDriver : GuiFixture {
+struct PanelDriver : ToolWindow {
     PanelDriver() {
-        const QString copied = CopyTools(programDir.path());
-        QVERIFY2(copied.isEmpty(), qPrintable(copied));
-        writeSettings(programDir.path());
-        SetToolRunner(&runner);
         QObject::connect(&runner, &ConsoleToolRunner::windowOpened, &runner, [this](ConsoleWindow* console) {
             ++consoles;
             QObject::connect(console->TxtOutput, &QPlainTextEdit::textChanged, console,
@@ -46,31 +41,7 @@ struct PanelDriver : GuiFixture {
             });
         });
     }
-    ~PanelDriver() {
-        w.close();
-        SetToolRunner(nullptr);
-    }
-
-    // The window started, shown, the job button pressed, the lists in dir.
-    bool start(QAbstractButton* jobButton, const QString& dir) {
-        if (!w.Form_Load(QString()))
-            return false;
-        w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
-            return false;
-        QTest::mouseClick(jobButton, Qt::LeftButton);
-        return w.DirSel->setPath(dir) == PathError::None;
-    }
-
-    void clickFile(QListWidget* list, const QString& name) {
-        const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
-        QVERIFY2(items.size() == 1, qPrintable(name));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
-    }
-    static void clickMark(QAbstractButton* button) {
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-    }
-    void pressOK() { QTest::mouseClick(w.CmndOK, Qt::LeftButton); }
+    ~PanelDriver() { w.close(); }
 
     // The hint line after the mouse has moved onto the named control.
     void verifyHint(const QString& control, const QString& hint) {
@@ -84,6 +55,4 @@ struct PanelDriver : GuiFixture {
     std::function<void(ConsoleWindow*)> onConsole; // as each console opens
     QString consoleText;
     int consoles = 0;
-    ConsoleToolRunner runner;
-    MainFrm w;
 };

@@ -3,11 +3,9 @@
 // Reading archives back with independent tools: Info-ZIP's unzip and zipinfo,
 // and Python's zipfile, which reports what an archive holds byte for byte.
 
+#include "tests/support/ToolHarness.h"
+
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -21,30 +19,12 @@ struct Finished {
 // input: what the program reads on its standard input (then end of input).
 inline Finished Run(const QString& program, const QStringList& args, const QByteArray& input = {},
                     const QString& workDir = {}) {
-    QProcess p;
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.start(program, args);
-    if (!p.waitForStarted(30000))
-        return {};
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput()};
+    const RunResult run = harness::Run(program, args, workDir, input);
+    return {run.exitCode, run.out};
 }
 
-inline void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
-
-inline QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using harness::ReadFile;
+using harness::WriteFile;
 
 // Python's zipfile: every member read (so its CRC is checked), one line for each
 // with name, size, CRC and time, sorted; empty when the archive can't be read.
@@ -71,13 +51,6 @@ inline QByteArray CommentBytes(const QString& zip) {
     return r.code == 0 ? QByteArray::fromHex(r.out) : QByteArray("(unreadable)");
 }
 
-// zipinfo -z prints the comment between its "Archive:" line and the summary.
-inline QByteArray ZipinfoComment(const QString& zip) {
-    const QList<QByteArray> lines = Run("zipinfo", {"-z", zip}).out.split('\n');
-    QList<QByteArray> comment;
-    for (qsizetype i = 1; i < lines.size() && !lines[i].startsWith("Zip file size:"); ++i)
-        comment << lines[i];
-    return comment.join('\n');
-}
+using harness::ZipinfoComment;
 
 } // namespace zipchecks

@@ -2,7 +2,7 @@
 // clicked or a wild-card pattern, the name box, the destination, the comment, the
 // options dialog and OK; the archives are read back with Info-ZIP and Python.
 
-#include "GuiFixture.h"
+#include "ToolWindow.h"
 
 #include "forms/OPTION.h"
 #include "forms/ZIPFRM.h"
@@ -47,48 +47,31 @@ void TypeText(QWidget* widget, const QString& text) {
     }
 }
 
-// A click where a person clicks an option button or a check box: on its mark.
-void ClickMark(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-}
-
 // The main window in archive mode, started from a program directory that holds
 // the real tools and names itself as their directory in line 1 of the settings,
 // with the tools run in their console windows and a directory of files shown.
-struct ArchivePanel : GuiFixture {
+struct ArchivePanel : ToolWindow {
     ArchivePanel() {
-        const QString copied = CopyTools(programDir.path());
-        QVERIFY2(copied.isEmpty(), qPrintable(copied));
-        writeSettings(programDir.path());
+        if (!toolsInPlace)
+            return;
         SetTodayForTest([] { return kToday; });
-        SetToolRunner(&runner);
         WriteFile(dataPath("a.txt"), "alpha\n");
         WriteFile(dataPath("c.TXT"), "gamma\n");
         WriteFile(dataPath("d.doc"), "delta\n");
         WriteFile(dataPath("sub/b.txt"), "beta\n");
-        QVERIFY(w.Form_Load(QString()));
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::mouseClick(w.DBArchive, Qt::LeftButton);
+        QVERIFY(start(w.DBArchive, data.path()));
         QCOMPARE(gMode, int(ModeArchive));
-        QCOMPARE(w.DirSel->setPath(data.path()), PathError::None);
         ready = true;
     }
     ~ArchivePanel() {
         w.close();
-        SetToolRunner(nullptr);
         SetTodayForTest(nullptr);
     }
 
     QString dataPath(const QString& name) const { return QDir(data.path()).filePath(name); }
     QString archive(const QString& name) const { return QDir(dest.path()).filePath(name); }
 
-    void clickFile(const QString& name) {
-        const QList<QListWidgetItem*> items = w.FileSelArc->findItems(name, Qt::MatchExactly);
-        QVERIFY2(items.size() == 1, qPrintable(name));
-        QTest::mouseClick(w.FileSelArc->viewport(), Qt::LeftButton, {},
-                          w.FileSelArc->visualItemRect(items[0]).center());
-    }
+    void clickFile(const QString& name) { ToolWindow::clickFile(w.FileSelArc, name); }
     void typeName(const QString& text) {
         QTest::mouseClick(w.ZipFileName, Qt::LeftButton);
         TypeText(w.ZipFileName, text);
@@ -100,7 +83,7 @@ struct ArchivePanel : GuiFixture {
         QTest::mouseClick(w.TxtWildCard, Qt::LeftButton);
     }
     void chooseDestination(const QString& dir) {
-        ClickMark(w.ArcDirSelOpt);
+        ToolWindow::clickMark(w.ArcDirSelOpt);
         QVERIFY(w.ArcDirSelOpt->isChecked());
         QCOMPARE(w.DirSel->setPath(dir), PathError::None);
     }
@@ -125,7 +108,6 @@ struct ArchivePanel : GuiFixture {
         QVERIFY(!w.findChild<FrmOptions*>(QStringLiteral("FrmOptions")) ||
                 !w.findChild<FrmOptions*>(QStringLiteral("FrmOptions"))->isVisible());
     }
-    void pressOK() { QTest::mouseClick(w.CmndOK, Qt::LeftButton); }
 
     QStringList listed() const {
         QStringList names;
@@ -139,8 +121,6 @@ struct ArchivePanel : GuiFixture {
 
     QTemporaryDir data;
     QTemporaryDir dest;
-    ConsoleToolRunner runner;
-    MainFrm w;
     bool ready = false;
 };
 
@@ -256,7 +236,7 @@ private slots:
         QVERIFY(!fx.w.Im[0]->isHidden());
         fx.options([recurse](FrmOptions* d) {
             if (!recurse)
-                ClickMark(d->Check1);
+                ToolWindow::clickMark(d->Check1);
         });
         QCOMPARE(gRecurse, recurse);
         fx.typeName("wild");
@@ -278,7 +258,7 @@ private slots:
         fx.clickFile("a.txt");
         fx.clickFile("d.doc");
         fx.options([](FrmOptions* d) {
-            ClickMark(d->Check3);
+            ToolWindow::clickMark(d->Check3);
             QTest::keyClicks(d->TxtEncrypt, kCodeWord);
         });
         QVERIFY(gPassSwitch == "-s" + kCodeWord + " ");
@@ -308,7 +288,7 @@ private slots:
         QVERIFY(fx.ready);
         fx.clickFile("a.txt");
         fx.options([](FrmOptions* d) {
-            ClickMark(d->Check3);
+            ToolWindow::clickMark(d->Check3);
             QTest::keyClicks(d->TxtEncrypt, kCodeWord);
         });
         fx.typeName("secret");
@@ -330,7 +310,7 @@ private slots:
         QVERIFY(fx.ready);
         fx.clickFile("a.txt");
         fx.clickFile("c.TXT");
-        fx.options([](FrmOptions* d) { ClickMark(d->Check4); });
+        fx.options([](FrmOptions* d) { ToolWindow::clickMark(d->Check4); });
         QCOMPARE(gMoveSwitch, QStringLiteral("-m "));
         fx.typeName("moved");
         fx.chooseDestination(fx.dest.path());
@@ -357,7 +337,7 @@ private slots:
         QVERIFY(fx.ready);
         fx.clickFile("a.txt");
         fx.clickFile("c.TXT");
-        fx.options([](FrmOptions* d) { ClickMark(d->Check4); });
+        fx.options([](FrmOptions* d) { ToolWindow::clickMark(d->Check4); });
         fx.typeName("moved");
         const QString target = fx.archive("out");
         QVERIFY(QDir().mkpath(target));
@@ -435,7 +415,7 @@ private slots:
         QVERIFY(!w.DriveSel->isEnabled() && !w.DirSel->isEnabled() && !w.TxtWildCard->isEnabled());
 
         // Starting the choice over leaves the three disabled.
-        ClickMark(w.ZipOpt);
+        ToolWindow::clickMark(w.ZipOpt);
         QCOMPARE(w.List1->count(), 0);
         QVERIFY(w.List1->isHidden() && w.LblCaption[16]->isHidden() && w.Im[0]->isHidden());
         QVERIFY(gFileSpec.isEmpty());
@@ -447,11 +427,11 @@ private slots:
         QTest::mouseClick(w.TxtWildCard, Qt::LeftButton);
         QVERIFY(gFileSpec.isEmpty());
 
-        ClickMark(w.ArcDirSelOpt);
+        ToolWindow::clickMark(w.ArcDirSelOpt);
         QVERIFY(!w.ZipOpt->isChecked());
         QVERIFY(w.DriveSel->isEnabled() && w.DirSel->isEnabled());
         QVERIFY(!w.FileSelArc->isEnabled() && w.TxtWildCard->isHidden());
-        ClickMark(w.ZipOpt);
+        ToolWindow::clickMark(w.ZipOpt);
         QVERIFY(!w.TxtWildCard->isHidden() && !w.TxtWildCard->isEnabled());
 
         // Only a mode button enables the wild-card box again.

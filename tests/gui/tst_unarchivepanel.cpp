@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -42,17 +41,8 @@ const QString kCodeWord = QStringLiteral("Open sesame");
 const QString kFirstRunText = QStringLiteral("The first time that you use MORDANE, you must designate the "
                                              "directory that your PKZIP files are located.");
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using harness::ReadFile;
+using harness::WriteFile;
 
 // Every file below dir (relative path and contents).
 QMap<QString, QByteArray> FilesIn(const QString& dir) {
@@ -67,17 +57,9 @@ QMap<QString, QByteArray> FilesIn(const QString& dir) {
 
 int RunTool(const QString& program, const QStringList& args, const QByteArray& input = {},
             const QString& codeWord = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!codeWord.isEmpty())
-        env.insert(kCodeWordVariable, codeWord);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return p.exitCode();
+    return harness::Run(program, args, QDir::currentPath(), input,
+                        codeWord.isEmpty() ? QProcessEnvironment() : harness::WithCodeWord(codeWord))
+        .exitCode;
 }
 
 void ClickMark(QAbstractButton* button) {

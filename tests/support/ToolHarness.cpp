@@ -111,14 +111,17 @@ bool UnzipTestPasses(const QString& zipPath, const QString& codeWord) {
     return Run(Client("unzip"), args << zipPath, QDir::tempPath()).exitCode == 0;
 }
 
-QString ZipComment(const QString& zipPath) {
+QByteArray ZipinfoComment(const QString& zipPath) {
     // zipinfo -z prints the comment between its "Archive:" line and the summary.
-    const QStringList lines =
-        QString::fromUtf8(Run(Client("zipinfo"), {"-z", zipPath}, QDir::tempPath()).out).split('\n');
-    QStringList comment;
+    const QList<QByteArray> lines = Run(Client("zipinfo"), {"-z", zipPath}, QDir::tempPath()).out.split('\n');
+    QList<QByteArray> comment;
     for (qsizetype i = 1; i < lines.size() && !lines[i].startsWith("Zip file size:"); ++i)
         comment << lines[i];
     return comment.join('\n');
+}
+
+QString ZipComment(const QString& zipPath) {
+    return QString::fromUtf8(ZipinfoComment(zipPath));
 }
 
 ZipReport ReadZip(const QString& zipPath) {

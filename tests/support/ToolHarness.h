@@ -53,7 +53,9 @@ QStringList FilesBelow(const QString& dir);
 QStringList ZipNames(const QString& zipPath);
 // Info-ZIP's unzip -t passes on every member (decrypting with codeWord when given).
 bool UnzipTestPasses(const QString& zipPath, const QString& codeWord = {});
-// The archive comment as zipinfo -z prints it (lines joined with "\n"), "" for none.
+// The archive comment as zipinfo -z prints it (lines joined with "\n"), "" for
+// none: its bytes, and as text.
+QByteArray ZipinfoComment(const QString& zipPath);
 QString ZipComment(const QString& zipPath);
 // Names, CRC check, comment and encryption flag as Python's zipfile reads them.
 ZipReport ReadZip(const QString& zipPath);
