@@ -4,18 +4,20 @@
 #include "Interrupt.h"
 #include "MemberLimits.h"
 #include "MemberName.h"
+#include "Processors.h"
 #include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <iostream>
+#include <libdeflate.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <zlib.h>
 
 namespace tools {
 
@@ -85,11 +87,13 @@ UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, MadeDirs* m
 ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     zip_stat_t st;
     if (zip_stat_index(archive_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+        Flush();
         ReportError("can't read the zipfile's directory");
         return ExtractOutcome::DataError;
     }
     const std::string shown = st.name; // decoded: UTF-8, or code page 437 read into UTF-8
     auto skip = [&](const std::string& reason) {
+        Flush();
         Say("Skipping: " + shown + " (" + reason + ")");
         return ExtractOutcome::Skipped;
     };
@@ -134,28 +138,42 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     case DeclaredSize::Fits:
         break;
     case DeclaredSize::BeyondFreeSpace:
+        Flush();
         ReportError("disk full, the member needs more than the free space", shown);
         return ExtractOutcome::DiskFull;
     case DeclaredSize::Impossible:
+        Flush();
         ReportError("declared size impossible for its compressed size, a zip bomb", shown);
         return ExtractOutcome::DataError;
     }
 
-    // The code word is checked before anything is made for the member, directories included.
+    // The code word is checked before anything is made for the member, directories included. A member
+    // for the parallel writer has none; it is opened later, as it stands in the zipfile.
+    const bool forWriter = writer_ && !inOrder_ && writer_->Usable() && ForParallelWriter(st);
     ExtractOutcome failure = ExtractOutcome::Skipped;
-    ZipFilePtr member = OpenMember(index, st, failure);
-    if (!member)
+    ZipFilePtr member;
+    if (!forWriter && !(member = OpenMember(index, st, failure)))
         return failure;
 
     std::string relative = options_.restoreDirs ? *safe : SplitPath(*safe).second;
-    MadeDirs made(outFd_.Get());
+    auto made = std::make_unique<MadeDirs>(outFd_.Get());
     for (;;) {
         auto [dirPart, leaf] = SplitPath(relative);
-        const UniqueFd dir = OpenRelativeDir(dirPart, &made);
-        if (!dir.Valid())
-            return skip(DirectoryProblem(errno));
+        // The directory of the last member handed to the writer is still open: members mostly come
+        // directory by directory, and it stays (its removal, if its member fails, waits for the end).
+        std::shared_ptr<UniqueFd> dir;
+        if (forWriter && writerDir_ && dirPart == writerDirPart_) {
+            dir = writerDir_;
+        } else {
+            UniqueFd opened = OpenRelativeDir(dirPart, made.get());
+            if (!opened.Valid())
+                return skip(DirectoryProblem(errno));
+            dir = std::make_shared<UniqueFd>(std::move(opened));
+        }
         struct stat existing {};
-        if (fstatat(dir.Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        const bool exists = fstatat(dir->Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+        if (exists) {
+            Flush();
             if (S_ISLNK(existing.st_mode))
                 return skip("a symbolic link of that name exists, not written through");
             if (!S_ISREG(existing.st_mode))
@@ -181,9 +199,18 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                 }
             }
         }
-        const ExtractOutcome outcome = WriteFile(std::move(member), st, mode, dir.Get(), leaf, relative);
+        // A new file goes to the parallel writer; one that replaces another is written here.
+        if (!exists && forWriter && HandOff(index, st, mode, dir, leaf, relative, made)) {
+            writerDirPart_ = dirPart;
+            writerDir_ = dir;
+            return ExtractOutcome::Deferred;
+        }
+        // not handed off (or its raw data could not be read): written here, with its own messages
+        if (!member && !(member = OpenMember(index, st, failure)))
+            return failure;
+        const ExtractOutcome outcome = WriteFile(std::move(member), st, mode, dir->Get(), leaf, relative);
         if (outcome == ExtractOutcome::Extracted)
-            made.Keep();
+            made->Keep();
         return outcome;
     }
 }
@@ -195,6 +222,7 @@ ZipFilePtr SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, E
     if (encrypted) {
         const std::optional<std::string>& codeWord = codeWord_.Get();
         if (!codeWord) {
+            Flush();
             Say("Skipping: " + memberName + " (encrypted, no code word given)");
             failure = ExtractOutcome::Skipped;
             return nullptr;
@@ -204,6 +232,7 @@ ZipFilePtr SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, E
         member.reset(zip_fopen_index(archive_, index, 0));
     }
     if (!member) {
+        Flush();
         const int zipError = zip_error_code_zip(zip_get_error(archive_));
         zip_error_clear(archive_);
         if (zipError == ZIP_ER_WRONGPASSWD) {
@@ -228,6 +257,7 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
                                         const std::string& leaf, const std::string& shown) {
     const std::string memberName = st.name; // decoded, for messages
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    Flush();
 
     std::string temp;
     UniqueFd fd;
@@ -249,7 +279,7 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     std::cout << (storedMethod ? "Extracting: " : "Inflating: ") << shown << std::flush;
 
     std::vector<char> buffer(1 << 18);
-    uLong crc = crc32(0L, Z_NULL, 0);
+    uint32_t crc = 0;
     BoundedWriter out(fd.Get(), (st.valid & ZIP_STAT_SIZE) ? st.size : UINT64_MAX);
     ExtractOutcome outcome = ExtractOutcome::Extracted;
     std::string problem;
@@ -271,7 +301,7 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
         }
         if (got == 0)
             break;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(got));
+        crc = static_cast<uint32_t>(libdeflate_crc32(crc, buffer.data(), static_cast<size_t>(got)));
         const BoundedWriter::Result written = out.Write(buffer.data(), static_cast<size_t>(got));
         if (written == BoundedWriter::Result::PastDeclared) {
             outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
@@ -329,40 +359,133 @@ bool SafeExtractor::Wanted(zip_uint64_t index, const std::function<bool(const ch
            (raw && (!decoded || std::string_view(raw) != decoded) && wanted(raw));
 }
 
+bool SafeExtractor::ForParallelWriter(const zip_stat_t& st) {
+    const unsigned needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    return !encrypted && (st.valid & needed) == needed &&
+           (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE) &&
+           st.comp_size <= ParallelWriter::kLargestHeld && st.size <= ParallelWriter::kLargestHeld;
+}
+
+void SafeExtractor::Count(ExtractOutcome outcome) {
+    using namespace unzip_exit;
+    int exitCode = kOk;
+    switch (outcome) {
+    case ExtractOutcome::Extracted:
+    case ExtractOutcome::Deferred:
+        return;
+    case ExtractOutcome::Skipped:
+        exitCode = kWarning;
+        break;
+    case ExtractOutcome::DataError:
+        exitCode = kDataError;
+        break;
+    case ExtractOutcome::ReadError:
+        exitCode = kUnexpectedEnd;
+        break;
+    case ExtractOutcome::DiskFull:
+        diskFull_ = true;
+        return;
+    }
+    // A later, milder outcome never hides an earlier, worse one.
+    auto rank = [](int code) { return code == kOk ? 0 : code == kWarning ? 1 : code == kDataError ? 2 : 3; };
+    if (rank(exitCode) > rank(result_))
+        result_ = exitCode;
+}
+
+bool SafeExtractor::HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned mode,
+                            std::shared_ptr<UniqueFd> dir, const std::string& leaf, const std::string& shown,
+                            std::unique_ptr<MadeDirs>& made) {
+    while (!writer_->HasRoom(st.comp_size))
+        Deliver(Waiting::ForOne);
+    // the compressed data as it stands in the zipfile, read here, inflated by a worker
+    WriteJob job;
+    job.data.resize(static_cast<size_t>(st.comp_size));
+    ZipFilePtr raw(zip_fopen_index(archive_, index, ZIP_FL_COMPRESSED));
+    zip_uint64_t have = 0;
+    while (raw && have < st.comp_size) {
+        const zip_int64_t got = zip_fread(raw.get(), job.data.data() + have, st.comp_size - have);
+        if (got <= 0)
+            break;
+        have += static_cast<zip_uint64_t>(got);
+    }
+    if (!raw)
+        zip_error_clear(archive_);
+    if (have != st.comp_size)
+        return false;
+    job.index = index;
+    job.memberName = st.name;
+    job.shown = shown;
+    job.leaf = leaf;
+    job.dir = std::move(dir);
+    job.made = std::move(made);
+    job.mode = mode;
+    job.haveMtime = (st.valid & ZIP_STAT_MTIME) != 0;
+    job.mtime = st.mtime;
+    job.size = st.size;
+    job.crc = st.crc;
+    job.deflated = st.comp_method == ZIP_CM_DEFLATE;
+    writer_->Submit(std::move(job));
+    return true;
+}
+
+void SafeExtractor::Deliver(Waiting waiting) {
+    if (!writer_ || inOrder_)
+        return;
+    WriteDone done;
+    for (bool first = true;
+         writer_->Next(done, waiting == Waiting::ForAll || (first && waiting == Waiting::ForOne));
+         first = false) {
+        WriteJob& job = done.job;
+        if (done.result == WriteResult::RetryInOrder) {
+            // written here as if there were no writer: its directories stay for it
+            if (job.made)
+                failedDirs_.push_back(std::move(job.made));
+            inOrder_ = true;
+            const ExtractOutcome outcome = Extract(job.index);
+            inOrder_ = false;
+            Count(outcome);
+            continue;
+        }
+        if (done.announced)
+            std::cout << (job.deflated ? "Inflating: " : "Extracting: ") << job.shown << std::endl;
+        if (done.result == WriteResult::Written) {
+            job.made->Keep();
+            continue;
+        }
+        ReportError(done.problem, done.announced ? job.memberName : job.shown);
+        failedDirs_.push_back(std::move(job.made));
+        Count(done.result == WriteResult::DiskFull ? ExtractOutcome::DiskFull : ExtractOutcome::DataError);
+        if (diskFull_)
+            writer_->Cancel(); // the disk is full: nothing more is started
+    }
+}
+
 int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched) {
     using namespace unzip_exit;
-    // A later, milder outcome never hides an earlier, worse one.
-    auto rank = [](int exitCode) {
-        return exitCode == kOk ? 0 : exitCode == kWarning ? 1 : exitCode == kDataError ? 2 : 3;
-    };
-    int result = kOk;
-    auto note = [&](int exitCode) {
-        if (rank(exitCode) > rank(result))
-            result = exitCode;
-    };
+    // Members are written on other threads when the process may use several processors; everything
+    // else (checks, questions, directories, messages) stays in member order on this one. Two writers:
+    // files made in one directory take the kernel's lock on it in turn, and with more writers the
+    // waiting costs more than they add (measured on ext4 and tmpfs).
+    const unsigned processors = UsableProcessors();
+    if (processors > 1 && !writer_)
+        writer_ = std::make_unique<ParallelWriter>(std::min(processors - 1, 2u));
+    result_ = kOk;
+    diskFull_ = false;
     matched = false;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
+    for (zip_int64_t i = 0; i < count && !diskFull_; ++i) {
         if (wanted && !Wanted(static_cast<zip_uint64_t>(i), wanted))
             continue;
         matched = true;
-        switch (Extract(static_cast<zip_uint64_t>(i))) {
-        case ExtractOutcome::Extracted:
-            break;
-        case ExtractOutcome::Skipped:
-            note(kWarning);
-            break;
-        case ExtractOutcome::DataError:
-            note(kDataError);
-            break;
-        case ExtractOutcome::ReadError:
-            note(kUnexpectedEnd);
-            break;
-        case ExtractOutcome::DiskFull:
-            return kDiskFull;
-        }
+        Deliver(Waiting::No);
+        Count(Extract(static_cast<zip_uint64_t>(i)));
     }
-    return result;
+    Flush();
+    writer_.reset();
+    writerDir_.reset();
+    failedDirs_.clear(); // deepest first within each member; a directory in use is not empty and stays
+    return diskFull_ ? kDiskFull : result_;
 }
 
 } // namespace tools

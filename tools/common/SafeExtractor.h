@@ -5,9 +5,12 @@
 #include "CodeWord.h"
 #include "Handles.h"
 #include "MadeDirs.h"
+#include "ParallelWriter.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 #include <zip.h>
 
 namespace tools {
@@ -17,7 +20,8 @@ struct ExtractOptions {
     bool overwriteAll = false; // replace existing files without asking
 };
 
-enum class ExtractOutcome { Extracted, Skipped, DataError, DiskFull, ReadError };
+// Deferred: handed to the parallel writer, whose result comes later in member order.
+enum class ExtractOutcome { Extracted, Skipped, DataError, DiskFull, ReadError, Deferred };
 
 class SafeExtractor {
 public:
@@ -44,6 +48,17 @@ private:
     ZipFilePtr OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure);
     ExtractOutcome WriteFile(ZipFilePtr member, const zip_stat_t& st, unsigned mode, int dirFd,
                              const std::string& leaf, const std::string& shown);
+    // Whether the parallel writer can take the member: plain, stored or deflated, not large.
+    static bool ForParallelWriter(const zip_stat_t& st);
+    // Hands a checked member to the parallel writer; false when it must be written in order.
+    bool HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned mode, std::shared_ptr<UniqueFd> dir,
+                 const std::string& leaf, const std::string& shown, std::unique_ptr<MadeDirs>& made);
+    // Prints and counts the parallel writer's results: those ready, at least one, or every one. Called
+    // before anything else is printed, so that the console keeps member order.
+    enum class Waiting { No, ForOne, ForAll };
+    void Deliver(Waiting waiting);
+    void Flush() { Deliver(Waiting::ForAll); }
+    void Count(ExtractOutcome outcome);
 
     zip_t* archive_;
     CodeWordSource& codeWord_;
@@ -51,6 +66,14 @@ private:
     UniqueFd outFd_;
     unsigned tempCounter_ = 0;
     unsigned umask_;
+    int result_ = 0;
+    bool diskFull_ = false;
+    bool inOrder_ = false; // writing one member in order for the parallel writer
+    // made for members that failed in the parallel writer: removed, when still empty, at the end
+    std::vector<std::unique_ptr<MadeDirs>> failedDirs_;
+    std::unique_ptr<ParallelWriter> writer_;
+    std::string writerDirPart_; // the directory of the last member handed to the writer
+    std::shared_ptr<UniqueFd> writerDir_;
 };
 
 } // namespace tools

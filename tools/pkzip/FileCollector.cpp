@@ -83,12 +83,13 @@ bool FileCollector::AddFilespec(const std::string& filespec) {
         return false;
     const std::string prefix = options_.fullPaths ? StoredDirPrefix(writtenDir) : "";
     bool any = false;
-    Walk(dir, "", pattern, prefix, dir, any);
+    Walk(dir, "", pattern, prefix, std::make_shared<const std::string>(dir), any);
     return any;
 }
 
 void FileCollector::Walk(const std::string& dir, const std::string& relative, const std::string& pattern,
-                         const std::string& storedPrefix, const std::string& baseDir, bool& any) {
+                         const std::string& storedPrefix, const std::shared_ptr<const std::string>& baseDir,
+                         bool& any) {
     const bool wild = tools::HasWildcards(pattern);
     const bool keepPaths = options_.recurse && (options_.relativePaths || options_.fullPaths);
     std::vector<std::string> subdirs;

@@ -1,5 +1,6 @@
 #pragma once
 // Turns filespecs into the files to add and the names they are stored under.
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -23,7 +24,8 @@ struct Candidate {
     std::string stored; // member name ("sub/" for a directory entry)
     FileStatus info;    // of the file itself (a link's target)
     bool directory = false;
-    std::string baseDir; // the filespec's directory, below which emptied directories may be removed
+    // the filespec's directory, below which emptied directories may be removed; one for all its files
+    std::shared_ptr<const std::string> baseDir;
 };
 
 struct CollectOptions {
@@ -46,7 +48,7 @@ public:
 
 private:
     void Walk(const std::string& dir, const std::string& relative, const std::string& pattern,
-              const std::string& storedPrefix, const std::string& baseDir, bool& any);
+              const std::string& storedPrefix, const std::shared_ptr<const std::string>& baseDir, bool& any);
     bool IsZipFile(const struct stat& info) const;
     // False (and the file counted as skipped) when its stored name could climb out when unpacked.
     bool StoredNameIsSafe(const Candidate& found);

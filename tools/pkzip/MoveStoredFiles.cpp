@@ -103,7 +103,7 @@ bool MoveStoredFiles(const std::string& zipPath, const std::optional<std::string
             continue;
         }
         if (removeEmptiedDirs)
-            emptied.emplace(tools::SplitPath(file.source).first, file.baseDir);
+            emptied.emplace(tools::SplitPath(file.source).first, *file.baseDir);
     }
     RemoveEmptiedDirs(emptied);
     return true;

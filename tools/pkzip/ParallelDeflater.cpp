@@ -99,7 +99,6 @@ size_t ParallelDeflater::Add(const std::string& path, uint64_t plannedSize) {
     File file;
     file.path = &path;
     file.plannedSize = plannedSize;
-    file.blocks = std::max<uint64_t>(1, (plannedSize + kBlockSize - 1) / kBlockSize);
     files_.push_back(file);
     return files_.size() - 1;
 }
@@ -109,7 +108,7 @@ void ParallelDeflater::Start() {
         return;
     uint64_t blocks = 0;
     for (const File& file : files_)
-        blocks += file.blocks;
+        blocks += file.Blocks();
     const uint64_t count = std::min<uint64_t>(workerCount_, blocks);
     for (uint64_t i = 0; i < count; ++i)
         threads_.emplace_back([this] { Work(); });
@@ -142,7 +141,7 @@ void ParallelDeflater::Work() {
                 return;
             file = nextFile_;
             block = nextBlock_;
-            if (++nextBlock_ == files_[file].blocks) {
+            if (++nextBlock_ == files_[file].Blocks()) {
                 ++nextFile_;
                 nextBlock_ = 0;
             }
@@ -200,7 +199,7 @@ void ParallelDeflater::Deflate(Worker& worker, size_t fileIndex, uint64_t block,
     }
     fd.Reset();
     result.length = static_cast<uint32_t>(have);
-    result.final = have < capacity || block + 1 == file.blocks;
+    result.final = have < capacity || block + 1 == file.Blocks();
     result.crc = static_cast<uint32_t>(libdeflate_crc32(0, input, have));
 
     size_t deflated = 0;
@@ -249,7 +248,7 @@ ssize_t ParallelDeflater::Read(size_t file, void* data, size_t length, int& erro
     // Blocks left over from files before this one (a file that shrank) are dropped.
     while (readFile_ < file) {
         Block dropped;
-        while (readBlock_ < files_[readFile_].blocks) {
+        while (readBlock_ < files_[readFile_].Blocks()) {
             takeBlock(dropped);
             ++readBlock_;
         }

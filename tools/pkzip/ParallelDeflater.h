@@ -4,6 +4,7 @@
 // that are deflated independently (libdeflate) and joined into one stream, so one large file keeps
 // every worker busy just as many small ones do. Results wait for libzip in a bounded window, so
 // memory depends on the number of workers, not on the input.
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -44,7 +45,7 @@ private:
     struct File {
         const std::string* path = nullptr;
         uint64_t plannedSize = 0;
-        uint64_t blocks = 1;
+        uint64_t Blocks() const { return std::max<uint64_t>(1, (plannedSize + kBlockSize - 1) / kBlockSize); }
         // filled in by the consumer
         uint32_t crc = 0;
         uint64_t size = 0;

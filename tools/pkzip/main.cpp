@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -55,7 +56,7 @@ struct AddedFiles {
     // is (libzip marks it UTF-8 only when it is valid UTF-8).
     std::unique_ptr<tools::RawNames> members;
     std::unique_ptr<FileCollector> collector; // owns the candidates that `stored` points to
-    std::vector<std::unique_ptr<FileSourceState>> sources;
+    std::deque<FileSourceState> sources;      // one a file, where the zipfile's sources find them
     std::vector<std::pair<zip_uint64_t, FileSourceState*>> toDeflate;
     std::vector<StoredFile> stored;
     std::vector<const std::string*> names; // the collector's, in the order added
@@ -171,7 +172,7 @@ zip_int64_t AddDirectory(zip_t* archive, const Candidate& file, tools::RawNames&
 
 // Adds one file, read when the zipfile is written; its index or -1.
 zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& file, AddedFiles& added) {
-    auto state = std::make_unique<FileSourceState>();
+    FileSourceState* state = &added.sources.emplace_back();
     state->path = &file.source;
     state->size = static_cast<zip_uint64_t>(file.info.st_size);
     state->mtime = file.info.st_mtime;
@@ -199,10 +200,9 @@ zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& fil
             index = -1;
     }
     if (index >= 0) {
-        added.stored.push_back({&file, state.get()});
-        added.toDeflate.emplace_back(static_cast<zip_uint64_t>(index), state.get());
+        added.stored.push_back({&file, state});
+        added.toDeflate.emplace_back(static_cast<zip_uint64_t>(index), state);
     }
-    added.sources.push_back(std::move(state));
     return index;
 }
 
@@ -233,7 +233,6 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
                                  ? firstOf[byName[i - 1]]
                                  : byName[i];
     std::vector<uint32_t>().swap(byName);
-    added.sources.reserve(found.size());
     added.toDeflate.reserve(found.size());
     added.stored.reserve(found.size());
     added.names.reserve(found.size());
@@ -275,9 +274,9 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
     return std::nullopt;
 }
 
-int CloseFailureExit(zip_t* archive, const std::vector<std::unique_ptr<FileSourceState>>& sources) {
-    for (const auto& source : sources) {
-        if (source->failed)
+int CloseFailureExit(zip_t* archive, const std::deque<FileSourceState>& sources) {
+    for (const FileSourceState& source : sources) {
+        if (source.failed)
             return kCantOpenFile;
     }
     const zip_error_t* error = zip_get_error(archive);
@@ -315,7 +314,7 @@ void PrintAdded(const AddedFiles& added, bool encrypted) {
             tools::Say("Adding: " + name);
             continue;
         }
-        const FileSourceState& source = *added.sources[nextSource++];
+        const FileSourceState& source = added.sources[nextSource++];
         // an encrypted member's data begins with the 12-byte encryption header
         const zip_uint64_t stored = source.deflatedBytes + (encrypted ? 12 : 0);
         int saved = 0;

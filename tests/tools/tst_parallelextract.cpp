@@ -1,0 +1,123 @@
+// Extraction with writer threads: a member that fails leaves nothing of itself and every other member
+// whole, and the console shows the members in their order, whether they went to a writer thread
+// (small, stored or deflated) or were written in order (large).
+#include "RawZip.h"
+#include "ToolHarness.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace harness;
+
+namespace {
+
+// 120 members in five directories; number 57 alone in bad/ with a CRC that does not match, 90 stored,
+// 100 too large for a writer thread.
+const char kArchive[] = "import random\n"
+                        "r = random.Random(5)\n"
+                        "z = Zip()\n"
+                        "for i in range(120):\n"
+                        "    data = bytes(r.choice(b'abcdefgh \\n') for _ in range(r.randint(0, 3000)))\n"
+                        "    name = b'd%d/f%03d.txt' % (i // 25, i)\n"
+                        "    if i == 57:\n"
+                        "        z.add(b'bad/only.txt', deflate(data), crc=zlib.crc32(data) ^ 1)\n"
+                        "    elif i == 90:\n"
+                        "        z.add(name, data, method=0)\n"
+                        "    elif i == 100:\n"
+                        "        z.add(name, deflate(r.randbytes(5 << 20) + data))\n"
+                        "    else:\n"
+                        "        z.add(name, deflate(data))\n"
+                        "z.save(sys.argv[1])\n";
+
+// Every member but the bad one extracted byte for byte, nothing of the bad one, no temporary file.
+const char kCheck[] = "import os, sys, zipfile\n"
+                      "z = zipfile.ZipFile(sys.argv[1])\n"
+                      "out = sys.argv[2]\n"
+                      "for i in z.infolist():\n"
+                      "    path = os.path.join(out, i.filename)\n"
+                      "    if i.filename.startswith('bad/'):\n"
+                      "        assert not os.path.exists(os.path.dirname(path)), 'bad/ left'\n"
+                      "        continue\n"
+                      "    assert open(path, 'rb').read() == z.read(i), i.filename\n"
+                      "for root, dirs, files in os.walk(out):\n"
+                      "    for name in files:\n"
+                      "        assert not name.startswith('.'), name\n"
+                      "print('ok')\n";
+
+} // namespace
+
+class TestParallelExtract : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void failedMemberAloneIsMissing_data();
+    void failedMemberAloneIsMissing();
+};
+
+void TestParallelExtract::initTestCase() {
+    for (const char* client : {"python3", "taskset"})
+        QVERIFY2(!Client(client).isEmpty(), client);
+    for (const char* tool : {"pkunzip", "zip2exe", "sfxstub"})
+        QVERIFY2(QFileInfo(Tool(tool)).isExecutable(), tool);
+}
+
+void TestParallelExtract::failedMemberAloneIsMissing_data() {
+    QTest::addColumn<QString>("runner");
+    QTest::addColumn<QString>("processors"); // for taskset, "" for all
+    QTest::newRow("pkunzip, all processors") << "pkunzip"
+                                             << "";
+    QTest::newRow("pkunzip, three processors") << "pkunzip"
+                                               << "0-2";
+    QTest::newRow("pkunzip, one processor") << "pkunzip"
+                                            << "0";
+    QTest::newRow("self-extractor") << "self-extractor"
+                                    << "";
+}
+
+void TestParallelExtract::failedMemberAloneIsMissing() {
+    QFETCH(QString, runner);
+    QFETCH(QString, processors);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString zip = dir.filePath("P.zip");
+    QCOMPARE(RawZip(kArchive, zip).exitCode, 0);
+
+    QString program = Tool("pkunzip");
+    QStringList args{"-d", zip, dir.filePath("out/")};
+    if (runner == "self-extractor") {
+        QCOMPARE(Run(Tool("zip2exe"), {zip, dir.path()}, dir.path()).exitCode, 0);
+        program = dir.filePath("P.exe");
+        args = QStringList{"-d", dir.filePath("out")};
+    }
+    if (!processors.isEmpty()) {
+        args = QStringList{"-c", processors, program} + args;
+        program = Client("taskset");
+    }
+    const RunResult run = Run(program, args, dir.path());
+    QVERIFY(run.finished);
+    QVERIFY2(run.exitCode != 0, run.out.constData());
+    if (runner == "pkunzip")
+        QCOMPARE(run.exitCode, 2); // a damaged member
+    QVERIFY2(run.err.contains("CRC error: bad/only.txt"), run.err.constData());
+
+    const RunResult check = Python(kCheck, {zip, dir.filePath("out")});
+    QVERIFY2(check.out == "ok\n", check.err.constData());
+
+    // one line a member, in the zipfile's order
+    QStringList shown;
+    for (const QByteArray& line : run.out.split('\n')) {
+        for (const char* verb : {"Inflating: ", "Extracting: "}) {
+            if (line.startsWith(verb))
+                shown << QString::fromUtf8(line.mid(static_cast<int>(qstrlen(verb))));
+        }
+    }
+    QStringList members;
+    for (int i = 0; i < 120; ++i)
+        members << (i == 57 ? QString("bad/only.txt")
+                            : QString("d%1/f%2.txt").arg(i / 25).arg(i, 3, 10, QChar('0')));
+    QCOMPARE(shown, members);
+}
+
+QTEST_GUILESS_MAIN(TestParallelExtract)
+#include "tst_parallelextract.moc"

@@ -1,0 +1,182 @@
+#include "ParallelWriter.h"
+
+#include "MemberLimits.h"
+#include "SystemProblem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <libdeflate.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace tools {
+
+ParallelWriter::ParallelWriter(unsigned workers)
+    : heldLimit_(uint64_t{workers} * 2 * kLargestHeld), countLimit_(workers * 16),
+      usable_(access("/proc/self/fd", X_OK) == 0) { // files are linked in through /proc
+    for (unsigned i = 0; i < workers; ++i)
+        threads_.emplace_back([this] { Work(); });
+}
+
+ParallelWriter::~ParallelWriter() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+bool ParallelWriter::HasRoom(uint64_t bytes) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const size_t unfinished = pending_.size() - finishedCount_;
+    return pending_.empty() || (unfinished < countLimit_ && heldBytes_ + bytes <= heldLimit_ &&
+                                pending_.size() < countLimit_ * 8);
+}
+
+void ParallelWriter::Submit(WriteJob job) {
+    auto slot = std::make_unique<Slot>();
+    slot->done.job = std::move(job);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        heldBytes_ += slot->done.job.data.size();
+        pending_.push_back(std::move(slot));
+    }
+    work_.notify_one();
+}
+
+bool ParallelWriter::Next(WriteDone& done, bool wait) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (wait)
+        room_.wait(lock, [this] { return pending_.empty() || pending_.front()->finished; });
+    if (pending_.empty() || !pending_.front()->finished)
+        return false;
+    done = std::move(pending_.front()->done);
+    pending_.pop_front();
+    --finishedCount_;
+    if (nextToStart_ > 0)
+        --nextToStart_;
+    return true;
+}
+
+void ParallelWriter::Cancel() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    while (pending_.size() > nextToStart_) {
+        heldBytes_ -= pending_.back()->done.job.data.size();
+        pending_.pop_back();
+    }
+}
+
+void ParallelWriter::Work() {
+    for (;;) {
+        Slot* slot;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            work_.wait(lock, [this] { return stopping_ || nextToStart_ < pending_.size(); });
+            if (stopping_)
+                return;
+            slot = pending_[nextToStart_++].get();
+        }
+        const uint64_t held = slot->done.job.data.size();
+        Write(slot->done);
+        std::vector<uint8_t>().swap(slot->done.job.data);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            heldBytes_ -= held;
+            slot->finished = true;
+            ++finishedCount_;
+        }
+        room_.notify_all();
+    }
+}
+
+void ParallelWriter::Write(WriteDone& done) {
+    WriteJob& job = done.job;
+    auto fail = [&done](WriteResult result, std::string problem) {
+        done.result = result;
+        done.problem = std::move(problem);
+    };
+    UniqueFd fd(openat(job.dir->Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!fd.Valid()) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+            usable_ = false; // no unnamed files here: the extractor writes in order, as before
+            return fail(WriteResult::RetryInOrder, "");
+        }
+        done.announced = false;
+        return fail(errno == ENOSPC || errno == EDQUOT ? WriteResult::DiskFull : WriteResult::DataError,
+                    "can't create the file, " + DirectoryProblem(errno));
+    }
+
+    BoundedWriter out(fd.Get(), job.size);
+    uint32_t crc = 0;
+    auto write = [&](const uint8_t* data, size_t size) {
+        crc = static_cast<uint32_t>(libdeflate_crc32(crc, data, size));
+        switch (out.Write(reinterpret_cast<const char*>(data), size)) {
+        case BoundedWriter::Result::Written:
+            return true;
+        case BoundedWriter::Result::PastDeclared:
+            fail(WriteResult::DataError, "more data than its declared size, a zip bomb");
+            return false;
+        case BoundedWriter::Result::DiskFull:
+            fail(WriteResult::DiskFull, "disk full");
+            return false;
+        case BoundedWriter::Result::WriteError:
+            break;
+        }
+        fail(WriteResult::DataError, "write error");
+        return false;
+    };
+    if (!job.deflated) {
+        if (!write(job.data.data(), job.data.size()))
+            return;
+    } else {
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            return fail(WriteResult::DataError, "damaged data");
+        std::vector<uint8_t> buffer(1 << 18);
+        stream.next_in = job.data.data();
+        stream.avail_in = static_cast<uInt>(job.data.size());
+        int status = Z_OK;
+        bool good = true;
+        while (good && status != Z_STREAM_END) {
+            stream.next_out = buffer.data();
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            if (status != Z_OK && status != Z_STREAM_END) {
+                fail(WriteResult::DataError, "damaged data"); // also a stream cut short
+                good = false;
+                break;
+            }
+            good = write(buffer.data(), buffer.size() - stream.avail_out);
+        }
+        inflateEnd(&stream);
+        if (!good)
+            return;
+    }
+    if (crc != job.crc || out.Total() != job.size)
+        return fail(WriteResult::DataError, "CRC error");
+
+    fchmod(fd.Get(), job.mode);
+    if (job.haveMtime) {
+        timespec times[2] = {{job.mtime, 0}, {job.mtime, 0}};
+        futimens(fd.Get(), times);
+    }
+    // Whole and checked: now it gets its name. An existing name is never replaced here.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd.Get());
+    if (linkat(AT_FDCWD, self.c_str(), job.dir->Get(), job.leaf.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (errno == ENOENT || errno == EEXIST) // its directory went, or a file of its name came
+            return fail(WriteResult::RetryInOrder, "");
+        return fail(errno == ENOSPC || errno == EDQUOT ? WriteResult::DiskFull : WriteResult::DataError,
+                    "can't rename into place");
+    }
+    if (fd.Close() != 0) {
+        const int error = errno;
+        unlinkat(job.dir->Get(), job.leaf.c_str(), 0);
+        return fail(error == ENOSPC || error == EDQUOT ? WriteResult::DiskFull : WriteResult::DataError,
+                    "write error");
+    }
+}
+
+} // namespace tools
