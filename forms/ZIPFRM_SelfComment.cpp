@@ -9,7 +9,6 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/FileListBox.h"
-#include "platform/gui/HintLine.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
@@ -67,25 +66,6 @@ void MainFrm::ConnectSelfCommentPanels() {
     TxtComment->setMaxLength(0xFFFF);
     connect(TxtComment, &QLineEdit::textChanged, commentLimit, &CommentTypingLimit::accept);
     connect(TxtComment, &QLineEdit::textChanged, this, &MainFrm::TxtComment_Change);
-
-    if (!hints)
-        hints = new HintLine(LblCue, this);
-    const QString selfZip =
-        QStringLiteral("Select zipfile for conversion to a self-extracting archive file ");
-    const QString selfDest = QStringLiteral("Select destination directory for self-extracting archive file");
-    const QString commentZip = QStringLiteral("Select zipfile to attach information comment ");
-    const QString typeComment = QStringLiteral("Type comments in text box");
-    hints->attach(Frame5, QString());
-    hints->attach(Frame6, QString());
-    hints->attach(SelfZipOpt, selfZip);
-    hints->attach(LblCaption[12], selfZip);
-    hints->attach(SelfDestDirOpt, selfDest);
-    hints->attach(LblCaption[0], selfDest);
-    hints->attach(LblCaption[15], commentZip);
-    hints->attach(LblCaption[18], commentZip);
-    hints->attach(LblCaption[17], typeComment);
-    hints->attach(LblCaption[19], typeComment);
-    hints->attach(TxtComment, QStringLiteral("Enter or edit  zipfile comment"));
 }
 
 // ---------------------------------------------------------------- self-extractor
