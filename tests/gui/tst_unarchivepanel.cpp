@@ -596,6 +596,13 @@ private slots:
         QTest::newRow("Escape counts as Cancel") << "key"
                                                  << "Escape"
                                                  << "";
+        // Enter on a button that has the focus presses that button.
+        QTest::newRow("Tab to OK, Enter") << "key"
+                                          << "Tab Enter"
+                                          << " -skey";
+        QTest::newRow("Tab to Cancel, Enter") << "key"
+                                              << "Tab Tab Enter"
+                                              << "";
     }
     void decryptDialog() {
         QFETCH(QString, typed);
@@ -620,7 +627,11 @@ private slots:
             QTest::mouseClick(d.CmndOK, Qt::LeftButton);
         else if (close == "Cancel")
             QTest::mouseClick(d.CmndCancel, Qt::LeftButton);
-        else
+        else if (close.startsWith("Tab")) {
+            for (int tabs = close.count("Tab"); tabs > 0; --tabs)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else
             QTest::keyClick(d.TxtDecrypt, close == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QCOMPARE(gPassSwitch, passSwitch);
