@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -510,6 +511,33 @@ private slots:
             for (int y = second.top(); y <= second.bottom(); ++y)
                 QVERIFY2(image.pixel(x, y) == image.pixel(x, second.top()), "text runs into the next column");
         }
+    }
+
+    // Widened, the view shows every field of a line and offers no sideways
+    // scrolling; narrow, it scrolls just as far as the time column reaches.
+    void sidewaysScrolling() {
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        MainFrm& w = fx.w;
+        QStringList lines;
+        for (int i = 0; i < 40; ++i)
+            lines << ListingLine(QStringLiteral("dir/file%1.txt").arg(i, 5, 10, QLatin1Char('0')), i, 0x1E6F,
+                                 0x72C3);
+        w.LstView->appendLines(lines);
+        QScrollBar* sideways = w.LstView->horizontalScrollBar();
+        QTest::mouseClick(w.CmndExpand, Qt::LeftButton);
+        QTRY_VERIFY(w.LstView->verticalScrollBar()->isVisible());
+        QTRY_COMPARE(sideways->maximum(), 0);
+
+        QTest::mouseClick(w.CmndExpand, Qt::LeftButton);
+        const QList<int> stops = static_cast<TabStopDelegate*>(w.LstView->itemDelegate())->tabStops();
+        const int end =
+            stops.at(1) +
+            QFontMetrics(w.LstView->font()).horizontalAdvance(QStringLiteral("03/15/1995   14:22:06"));
+        QTRY_VERIFY(sideways->maximum() > 0);
+        const int reach = sideways->maximum() + w.LstView->viewport()->width();
+        QVERIFY2(reach >= end && reach <= end + 16,
+                 qPrintable(QStringLiteral("reach %1, end %2").arg(reach).arg(end)));
     }
 
     void keyboardOnTheOptionButtons() {
