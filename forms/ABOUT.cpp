@@ -1,7 +1,7 @@
 #include "forms/ABOUT.h"
 
 #include "platform/SystemInfo.h"
-#include "platform/gui/DesignFont.h"
+#include "platform/gui/DesignLook.h"
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
 
@@ -32,7 +32,7 @@ void FrmAbout::BuildLayout() {
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(ProgramIcon());
-    setFont(DesignFont(8.25, true));
+    setFont(DesignFont(kDefaultPointSize, true));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(grey);
@@ -43,7 +43,7 @@ void FrmAbout::BuildLayout() {
     Picture1 = Label(this, QStringLiteral("Picture1"), TwipRect(360, 480, 600, 600));
     Picture1->setPixmap(ProgramPicture(32));
     Picture1->setAlignment(Qt::AlignCenter);
-    Picture1->setAccessibleName(QStringLiteral("MORDANE"));
+    Picture1->setAccessibleName(kProgramTitle);
 
     LblProgName = Label(this, QStringLiteral("LblProgName"), TwipRect(1080, 360, 3000, 495));
     LblProgName->setWordWrap(true); // the notice runs on below the name where the line is full

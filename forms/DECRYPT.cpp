@@ -50,7 +50,8 @@ void FrmDecrypt::BuildLayout() {
     CmndCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     CmndCancel->setObjectName(QStringLiteral("CmndCancel"));
     CmndCancel->setGeometry(TwipRect(1800, 1920, 735, 495));
-    CmndCancel->setAutoDefault(false);
+    // Cancel stays an auto-default button: Enter while it has the focus presses
+    // Cancel, not OK with the code word typed.
 
     setTabOrder(TxtDecrypt, CmndOK);
     setTabOrder(CmndOK, CmndCancel);

@@ -5,7 +5,7 @@
 #include "platform/DesktopAssociation.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
-#include "platform/gui/DesignFont.h"
+#include "platform/gui/DesignLook.h"
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
 #include "state/Globals.h"
@@ -33,7 +33,7 @@ QGroupBox* Frame(QWidget* parent, const QString& name, const QString& caption, c
     frame->setObjectName(name);
     frame->setGeometry(rect);
     QPalette blue = frame->palette();
-    blue.setColor(QPalette::WindowText, Qt::blue);
+    blue.setColor(QPalette::WindowText, kCaptionBlue);
     frame->setPalette(blue);
     return frame;
 }
@@ -70,7 +70,7 @@ void FrmQuick::BuildLayout() {
     setObjectName(QStringLiteral("FrmQuick"));
     setWindowTitle(QStringLiteral("Quick Unzip"));
     setWindowIcon(ProgramIcon());
-    setFont(DesignFont(8.25, true));
+    setFont(DesignFont(kDefaultPointSize, true));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(224, 224, 224));
     setPalette(grey);
@@ -124,7 +124,7 @@ void FrmQuick::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     QPainter painter(this);
     // Regular weight: the longest line fits the form's width only so.
-    const QFont text = DesignFont(8.25, false);
+    const QFont text = DesignFont(kDefaultPointSize, false);
     painter.setFont(text);
     painter.setPen(Qt::black);
     const QFontMetrics metrics(text);

@@ -10,7 +10,6 @@
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
-#include "platform/gui/HintLine.h"
 #include "platform/gui/OptionClick.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
@@ -90,33 +89,6 @@ void MainFrm::ConnectArchivePanel() {
                        ZipFileName->maxLength(), ZipFileName));
     ZipFileName->setMaxLength(32767); // Qt's default: the filter holds the limit
     TxtWildCard->installEventFilter(this);
-
-    if (!hints)
-        hints = new HintLine(LblCue, this);
-    const QString files =
-        QStringLiteral("Select files for archiving using Drive, Directory, File Select  or Wild Cards");
-    const QString destination =
-        QStringLiteral("Select destination directory for zipfile using directory select box");
-    const QString name = QStringLiteral("Type desired name for zipfile");
-    const QString comment = QStringLiteral("Enter comment to be attached to zipfile");
-    hints->attach(Frame3, QString());
-    // The panel's labels without a hint of their own empty the line.
-    hints->attach(LblCaption[9], QString());
-    hints->attach(LblCaption[16], QString());
-    hints->attach(ZipOpt, files);
-    hints->attach(LblCaption[6], files);
-    hints->attach(ArcDirSelOpt, destination);
-    hints->attach(LblCaption[8], destination);
-    hints->attach(ZipFileName, name);
-    hints->attach(LblCaption[7], name);
-    hints->attach(LblCaption[23], name);
-    hints->attach(TxtComment1, comment);
-    hints->attach(LblCaption[21], comment);
-    hints->attach(LblCaption[22], comment);
-    hints->attach(TxtWildCard,
-                  QStringLiteral("Click to select all files and subdirectories, or modify wild cards"));
-    hints->attach(CmndAdv, QStringLiteral("Selects advanced archive options."));
-    hints->attach(FileSelArc, QStringLiteral("Click on one or more files"));
 }
 
 bool MainFrm::ArchivePanelFilter(QObject* watched, QEvent* event) {

@@ -14,7 +14,6 @@
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
-#include "platform/gui/HintLine.h"
 #include "platform/gui/Twips.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
@@ -77,19 +76,6 @@ void MainFrm::ConnectUnarchivePanel() {
     connect(CmndDecrypt, &QPushButton::clicked, this, &MainFrm::CmndDecrypt_Click);
     TxtShowCom->setReadOnly(true);
     TxtShowCom->viewport()->installEventFilter(new PressFilter(this, [this] { TxtShowCom_Click(); }));
-
-    if (!hints)
-        hints = new HintLine(LblCue, this);
-    const QString archive = QStringLiteral("Select zipfile for unarchiving or viewing ");
-    const QString destination = QStringLiteral("Select destination directory for unarchived files");
-    hints->attach(Frame4, QString());
-    hints->attach(UnZipOpt, archive);
-    hints->attach(LblCaption[10], archive);
-    hints->attach(UnArcDestDirOpt, destination);
-    hints->attach(LblCaption[11], destination);
-    hints->attach(LblCaption[20], QStringLiteral("Select zipfile to view comments"));
-    hints->attach(CmndDecrypt, QStringLiteral("Selects decryption option."));
-    hints->attach(CmndExpand, QStringLiteral("Expand file information"));
 }
 
 // ---------------------------------------------------------------- the listing

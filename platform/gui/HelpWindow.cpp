@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +125,18 @@ bool HelpWindow::find(const QString& text, bool backward) {
     browser->setTextCursor(keep);
     searchState->setText(QStringLiteral("\"%1\" was not found.").arg(text));
     return false;
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    // No button is a default one, so that Enter in the search box only searches;
+    // Enter on the button that has the focus still presses that button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 HelpWindow* WinHelp(QWidget* owner, const QString& file, int command, int /*data*/) {

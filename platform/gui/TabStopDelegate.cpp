@@ -14,17 +14,28 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-    // Each TAB-separated field starts at its stop and is cut short (with an
-    // ellipsis) before the next one, so a long name never pushes the columns
-    // after it out of line. Fields beyond the stops follow one blank apart.
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
     const QFontMetrics metrics(opt.font);
-    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
     painter->save();
     painter->setFont(opt.font);
     painter->setPen(
         opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    for (const Field& field : layOut(text, metrics)) {
+        const QRect cell(textRect.left() + field.x, textRect.top(),
+                         std::max(0, textRect.right() - textRect.left() - field.x), textRect.height());
+        painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, field.text);
+    }
+    painter->restore();
+}
+
+QList<TabStopDelegate::Field> TabStopDelegate::layOut(const QString& text,
+                                                      const QFontMetrics& metrics) const {
+    // Each TAB-separated field starts at its stop and is cut short (with an
+    // ellipsis) before the next one, so a long name never pushes the columns
+    // after it out of line. Fields beyond the stops follow one blank apart.
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
     const QStringList fields = text.split(QLatin1Char('\t'));
+    QList<Field> laidOut;
     int x = 0;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
@@ -32,10 +43,26 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         QString field = fields[i];
         if (i < stops.size() && i + 1 < fields.size())
             field = metrics.elidedText(field, Qt::ElideRight, std::max(0, stops[i] - x - gap));
-        const QRect cell(textRect.left() + x, textRect.top(),
-                         std::max(0, textRect.right() - textRect.left() - x), textRect.height());
-        painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, field);
+        laidOut.append({field, x});
         x += metrics.horizontalAdvance(field);
     }
-    painter->restore();
+    return laidOut;
+}
+
+QSize TabStopDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    const QSize standard = QStyledItemDelegate::sizeHint(option, index);
+    // The standard width is that of the text with the toolkit's own tab width,
+    // which is not where the fields stand; the margins around the text are kept.
+    const QFontMetrics metrics(opt.font);
+    opt.text = QStringLiteral(" ");
+    const QWidget* widget = opt.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const int margins = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget).width() -
+                        metrics.horizontalAdvance(opt.text);
+    const QList<Field> fields = layOut(text, metrics);
+    const int width = fields.isEmpty() ? 0 : fields.last().x + metrics.horizontalAdvance(fields.last().text);
+    return {margins + width, standard.height()};
 }

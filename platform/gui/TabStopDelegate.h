@@ -13,7 +13,17 @@ public:
     QList<int> tabStops() const { return stops; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // As wide as the painted fields, so that a view that shows them all offers
+    // no scrolling, and one that does not scrolls exactly to the last field's end.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    struct Field {
+        QString text;
+        int x = 0; // from the left edge of the text
+    };
+    // The fields of text as painted: each at its stop, cut short before the next.
+    QList<Field> layOut(const QString& text, const QFontMetrics& metrics) const;
+
     QList<int> stops;
 };

@@ -467,6 +467,14 @@ private slots:
         help->searchBox->setText("pkunzip");
         QTest::keyClick(help->searchBox, Qt::Key_Return);
         QCOMPARE(help->browser->textCursor().selectedText().toLower(), QStringLiteral("pkunzip"));
+        // Enter on a button that has the focus presses it, as Space does.
+        const int found = help->browser->textCursor().position();
+        help->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        help->findNext->setFocus();
+        QTest::keyClick(help->findNext, Qt::Key_Return);
+        QVERIFY(help->browser->textCursor().position() > found);
+        QVERIFY(help->isVisible());
     }
 
     void helpFileMissing() {

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -494,6 +495,33 @@ private slots:
         }
     }
 
+    // Widened, the view shows every field of a line and offers no sideways
+    // scrolling; narrow, it scrolls just as far as the time column reaches.
+    void sidewaysScrolling() {
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        MainFrm& w = fx.w;
+        QStringList lines;
+        for (int i = 0; i < 40; ++i)
+            lines << ListingLine(QStringLiteral("dir/file%1.txt").arg(i, 5, 10, QLatin1Char('0')), i, 0x1E6F,
+                                 0x72C3);
+        w.LstView->appendLines(lines);
+        QScrollBar* sideways = w.LstView->horizontalScrollBar();
+        QTest::mouseClick(w.CmndExpand, Qt::LeftButton);
+        QTRY_VERIFY(w.LstView->verticalScrollBar()->isVisible());
+        QTRY_COMPARE(sideways->maximum(), 0);
+
+        QTest::mouseClick(w.CmndExpand, Qt::LeftButton);
+        const QList<int> stops = static_cast<TabStopDelegate*>(w.LstView->itemDelegate())->tabStops();
+        const int end =
+            stops.at(1) +
+            QFontMetrics(w.LstView->font()).horizontalAdvance(QStringLiteral("03/15/1995   14:22:06"));
+        QTRY_VERIFY(sideways->maximum() > 0);
+        const int reach = sideways->maximum() + w.LstView->viewport()->width();
+        QVERIFY2(reach >= end && reach <= end + 16,
+                 qPrintable(QStringLiteral("reach %1, end %2").arg(reach).arg(end)));
+    }
+
     void keyboardOnTheOptionButtons() {
         UnarchivePanel fx;
         QVERIFY(fx.ready);
@@ -578,6 +606,13 @@ private slots:
         QTest::newRow("Escape counts as Cancel") << "key"
                                                  << "Escape"
                                                  << "";
+        // Enter on a button that has the focus presses that button.
+        QTest::newRow("Tab to OK, Enter") << "key"
+                                          << "Tab Enter"
+                                          << " -skey";
+        QTest::newRow("Tab to Cancel, Enter") << "key"
+                                              << "Tab Tab Enter"
+                                              << "";
     }
     void decryptDialog() {
         QFETCH(QString, typed);
@@ -602,7 +637,11 @@ private slots:
             QTest::mouseClick(d.CmndOK, Qt::LeftButton);
         else if (close == "Cancel")
             QTest::mouseClick(d.CmndCancel, Qt::LeftButton);
-        else
+        else if (close.startsWith("Tab")) {
+            for (int tabs = close.count("Tab"); tabs > 0; --tabs)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else
             QTest::keyClick(d.TxtDecrypt, close == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QCOMPARE(gPassSwitch, passSwitch);

@@ -62,4 +62,4 @@ void TestPkzipComment::inputLeftOpen() {
 }
 
 QTEST_GUILESS_MAIN(TestPkzipComment)
-#include "tst_commentinput.moc"
+#include "tst_pkzipcomment.moc"
