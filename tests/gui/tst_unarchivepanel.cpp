@@ -695,6 +695,28 @@ private slots:
 
     // ------------------------------------------------------------ start-up
 
+    // Opening an archive by its path (a recent item) leaves the keyboard on OK,
+    // the step that remains, whichever control had it before.
+    void openedArchiveLeavesTheFocusOnOK_data() {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("the file list") << "FileSel";
+        QTest::newRow("the contents view") << "LstView";
+        QTest::newRow("the archive option") << "UnZipOpt";
+    }
+    void openedArchiveLeavesTheFocusOnOK() {
+        QFETCH(QString, focused);
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        MainFrm& w = fx.w;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        fx.pickArchive("ARC.ZIP");
+        w.findChild<QWidget*>(focused)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), focused);
+        w.OpenArchiveFromPath(fx.archive("Locked.zip"));
+        QCOMPARE(QApplication::focusWidget(), w.CmndOK);
+    }
+
     void archiveOnTheCommandLine_data() {
         QTest::addColumn<bool>("settings");
         QTest::addColumn<bool>("relative");
