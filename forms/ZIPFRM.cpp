@@ -17,6 +17,7 @@
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
+#include "platform/gui/EnterPressesButton.h"
 #include "platform/gui/FileListBox.h"
 #include "platform/gui/TabStopDelegate.h"
 #include "platform/gui/Twips.h"
@@ -82,6 +83,7 @@ void MainFrm::ConnectHandlers() {
     ConnectUnarchivePanel();
     ConnectSelfCommentPanels();
     ConnectMenus();
+    EnterPressesButtons(this);
     // The hint line's bevel is drawn on the surface LblCue sits on.
     LblCue->parentWidget()->installEventFilter(this);
 }

@@ -522,6 +522,34 @@ private slots:
                  qPrintable(QStringLiteral("reach %1, end %2").arg(reach).arg(end)));
     }
 
+    // Enter (and the keypad's Enter) on the button that has the focus presses it,
+    // as Space does.
+    void enterOnAFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Expand, Return") << "CmndExpand" << int(Qt::Key_Return);
+        QTest::newRow("Expand, keypad Enter") << "CmndExpand" << int(Qt::Key_Enter);
+        QTest::newRow("OK") << "CmndOK" << int(Qt::Key_Return);
+        QTest::newRow("a mode button") << "DBArchive" << int(Qt::Key_Return);
+    }
+    void enterOnAFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        MainFrm& w = fx.w;
+        auto* target = w.findChild<QAbstractButton*>(button);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        if (button == "CmndExpand")
+            QVERIFY(w.ViewExpanded);
+        else if (button == "CmndOK")
+            QCOMPARE(fx.messages.boxes.value(0).text, QStringLiteral(" Please select Zipfile."));
+        else
+            QCOMPARE(gMode, int(ModeArchive));
+    }
+
     void keyboardOnTheOptionButtons() {
         UnarchivePanel fx;
         QVERIFY(fx.ready);
@@ -666,6 +694,28 @@ private slots:
     }
 
     // ------------------------------------------------------------ start-up
+
+    // Opening an archive by its path (a recent item) leaves the keyboard on OK,
+    // the step that remains, whichever control had it before.
+    void openedArchiveLeavesTheFocusOnOK_data() {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("the file list") << "FileSel";
+        QTest::newRow("the contents view") << "LstView";
+        QTest::newRow("the archive option") << "UnZipOpt";
+    }
+    void openedArchiveLeavesTheFocusOnOK() {
+        QFETCH(QString, focused);
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        MainFrm& w = fx.w;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        fx.pickArchive("ARC.ZIP");
+        w.findChild<QWidget*>(focused)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), focused);
+        w.OpenArchiveFromPath(fx.archive("Locked.zip"));
+        QCOMPARE(QApplication::focusWidget(), w.CmndOK);
+    }
 
     void archiveOnTheCommandLine_data() {
         QTest::addColumn<bool>("settings");
