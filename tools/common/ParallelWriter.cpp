@@ -39,18 +39,24 @@ bool ParallelWriter::HasRoom(uint64_t bytes) const {
 void ParallelWriter::Submit(WriteJob job) {
     auto slot = std::make_unique<Slot>();
     slot->done.job = std::move(job);
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         heldBytes_ += slot->done.job.data.size();
         pending_.push_back(std::move(slot));
+        wake = idleWorkers_ > 0; // a busy worker finds the job by itself
     }
-    work_.notify_one();
+    if (wake)
+        work_.notify_one();
 }
 
 bool ParallelWriter::Next(WriteDone& done, bool wait) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (wait)
+    if (wait) {
+        waiting_ = true;
         room_.wait(lock, [this] { return pending_.empty() || pending_.front()->finished; });
+        waiting_ = false;
+    }
     if (pending_.empty() || !pending_.front()->finished)
         return false;
     done = std::move(pending_.front()->done);
@@ -74,7 +80,9 @@ void ParallelWriter::Work() {
         Slot* slot;
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            ++idleWorkers_;
             work_.wait(lock, [this] { return stopping_ || nextToStart_ < pending_.size(); });
+            --idleWorkers_;
             if (stopping_)
                 return;
             slot = pending_[nextToStart_++].get();
@@ -82,13 +90,16 @@ void ParallelWriter::Work() {
         const uint64_t held = slot->done.job.data.size();
         Write(slot->done);
         std::vector<uint8_t>().swap(slot->done.job.data);
+        bool wake;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             heldBytes_ -= held;
             slot->finished = true;
             ++finishedCount_;
+            wake = waiting_;
         }
-        room_.notify_all();
+        if (wake)
+            room_.notify_all();
     }
 }
 
@@ -135,21 +146,23 @@ void ParallelWriter::Write(WriteDone& done) {
         z_stream stream{};
         if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
             return fail(WriteResult::DataError, "damaged data");
-        std::vector<uint8_t> buffer(1 << 18);
+        // one buffer a worker, not one for every member
+        constexpr size_t kBuffer = 1 << 18;
+        thread_local std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBuffer]);
         stream.next_in = job.data.data();
         stream.avail_in = static_cast<uInt>(job.data.size());
         int status = Z_OK;
         bool good = true;
         while (good && status != Z_STREAM_END) {
-            stream.next_out = buffer.data();
-            stream.avail_out = static_cast<uInt>(buffer.size());
+            stream.next_out = buffer.get();
+            stream.avail_out = static_cast<uInt>(kBuffer);
             status = inflate(&stream, Z_NO_FLUSH);
             if (status != Z_OK && status != Z_STREAM_END) {
                 fail(WriteResult::DataError, "damaged data"); // also a stream cut short
                 good = false;
                 break;
             }
-            good = write(buffer.data(), buffer.size() - stream.avail_out);
+            good = write(buffer.get(), kBuffer - stream.avail_out);
         }
         inflateEnd(&stream);
         if (!good)

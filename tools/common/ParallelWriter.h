@@ -87,6 +87,8 @@ private:
     uint64_t heldLimit_;
     size_t countLimit_;
     bool stopping_ = false;
+    unsigned idleWorkers_ = 0;
+    bool waiting_ = false; // the extractor waits in Next
     std::atomic<bool> usable_;
 };
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <iostream>
 #include <libdeflate.h>
@@ -432,6 +433,19 @@ bool SafeExtractor::HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned m
 void SafeExtractor::Deliver(Waiting waiting) {
     if (!writer_ || inOrder_)
         return;
+    // The lines of many small members go out together, a few times a second, not one write each;
+    // before anything else is shown or asked, all of them.
+    struct Flusher {
+        Waiting waiting;
+        std::chrono::steady_clock::time_point& last;
+        ~Flusher() {
+            const auto now = std::chrono::steady_clock::now();
+            if (waiting == Waiting::ForAll || now - last > std::chrono::milliseconds(100)) {
+                std::cout << std::flush;
+                last = now;
+            }
+        }
+    } flusher{waiting, lastFlush_};
     WriteDone done;
     for (bool first = true;
          writer_->Next(done, waiting == Waiting::ForAll || (first && waiting == Waiting::ForOne));
@@ -448,7 +462,7 @@ void SafeExtractor::Deliver(Waiting waiting) {
             continue;
         }
         if (done.announced)
-            std::cout << (job.deflated ? "Inflating: " : "Extracting: ") << job.shown << std::endl;
+            std::cout << (job.deflated ? "Inflating: " : "Extracting: ") << job.shown << '\n';
         if (done.result == WriteResult::Written) {
             job.made->Keep();
             continue;

@@ -7,6 +7,7 @@
 #include "MadeDirs.h"
 #include "ParallelWriter.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<ParallelWriter> writer_;
     std::string writerDirPart_; // the directory of the last member handed to the writer
     std::shared_ptr<UniqueFd> writerDir_;
+    std::chrono::steady_clock::time_point lastFlush_{};
 };
 
 } // namespace tools
