@@ -12,7 +12,7 @@
 
 // bench/startup/StartupBench.cpp times these steps; it follows them.
 int main(int argc, char* argv[]) {
-    const FontConfigWarmUp fonts;
+    FontConfigWarmUp fonts;
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mordane"));
     app.setWindowIcon(ProgramIcon());
@@ -30,6 +30,7 @@ int main(int argc, char* argv[]) {
 
     int result = 0;
     {
+        fonts.finish();
         MainFrm w;
         if (!w.Form_Load(commandLine))
             return 0;

@@ -123,6 +123,9 @@ void MainFrm::OpenArchiveFromPath(const QString& path) {
         DriveSel->setDrive(gQuickDir);
         DirSel->setPath(gQuickDir);
     }
+    // The reset hid the control that had the keyboard, which then went to the Zip
+    // button, where Enter or Space would drop the archive; OK is the step left.
+    CmndOK->setFocus();
 }
 
 // ---------------------------------------------------------------- handlers

@@ -124,6 +124,8 @@ int StartOnce(int argc, char* argv[]) {
         SetToolRunner(&runner);
         SetProgramDirForTest(args.value(2));
         marks.mark("icon");
+        if (fonts)
+            fonts->finish();
         auto frame = std::make_unique<MainFrm>();
         marks.mark("built");
         if (!frame->Form_Load(QString()))

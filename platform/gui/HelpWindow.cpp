@@ -112,6 +112,11 @@ bool HelpWindow::find(const QString& text, bool backward) {
         return false;
     const QTextDocument::FindFlags flags =
         backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    // A followed link or the scroll bar moves the view, not the cursor: when the
+    // last place found is out of sight, the search goes on from the page in view.
+    const QRect view = browser->viewport()->rect();
+    if (!view.intersects(browser->cursorRect()))
+        browser->setTextCursor(browser->cursorForPosition(backward ? view.bottomRight() : view.topLeft()));
     if (browser->find(text, flags))
         return true;
     // Start over at the other end.

@@ -4,6 +4,7 @@
 // report for them.
 
 #include "modules/ZipDirectory.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,21 +142,7 @@ QByteArray Zip64Extra(quint64 uncompressed, quint64 compressed) {
     return e;
 }
 
-struct Finished {
-    int code = -1;
-    QByteArray out;
-};
-
-Finished Run(const QString& program, const QStringList& args, const QString& workDir = {}) {
-    QProcess p;
-    if (!workDir.isEmpty())
-        p.setWorkingDirectory(workDir);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {p.exitCode(), p.readAllStandardOutput()};
-}
+using harness::Run;
 
 // What Python's zipfile sees: one "name TAB size TAB MM/DD/YYYY   HH:MM:SS" a
 // member, then the comment (as bytes in hex) on the last line.
@@ -422,16 +409,16 @@ void TestZipDirectory::writtenByOtherTools() {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(data);
     }
-    const Finished made = Run(program, args, dir.path());
-    QCOMPARE(made.code, 0);
+    const RunResult made = Run(program, args, dir.path());
+    QCOMPARE(made.exitCode, 0);
     const QString zip = dir.filePath("out.zip");
-    QCOMPARE(Run("unzip", {"-tqq", "-P", "secret", zip}).code, 0);
+    QCOMPARE(Run("unzip", {"-tqq", "-P", "secret", zip}).exitCode, 0);
 
     const ZipListing listing = WalkZipDirectory(zip);
 
     // zipfile's view, lower-cased as the listing is.
-    const Finished report = Run("python3", {"-c", kZipfileReport, zip});
-    QCOMPARE(report.code, 0);
+    const RunResult report = Run("python3", {"-c", kZipfileReport, zip});
+    QCOMPARE(report.exitCode, 0);
     QStringList expected = QString::fromUtf8(report.out).split('\n', Qt::SkipEmptyParts);
     const QString commentHex = expected.takeLast();
     QCOMPARE("comment:" + listing.comment.toUtf8().toHex(), commentHex.toLatin1());
@@ -448,8 +435,8 @@ void TestZipDirectory::writtenByOtherTools() {
     QCOMPARE(listing.lines, lines);
 
     // zipinfo's names and sizes.
-    const Finished info = Run("zipinfo", {"-s", zip});
-    QCOMPARE(info.code, 0);
+    const RunResult info = Run("zipinfo", {"-s", zip});
+    QCOMPARE(info.exitCode, 0);
     static const QRegularExpression row(R"(^\S{10}\s+\S+\s+\S+\s+(\d+)\s+\S+\s+\S+\s+\S+\s+\S+\s(.*)$)");
     QStringList infoRows, ourRows;
     for (const QString& text : QString::fromUtf8(info.out).split('\n')) {

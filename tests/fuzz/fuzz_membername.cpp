@@ -1,5 +1,6 @@
-// The member-name safety check and the member matcher. The input is a stored name; when it holds a
-// NUL byte, the part before it is also matched as a pattern against the part after it.
+// The member-name safety check, with "\" read as a separator and not, and the member matcher. The
+// input is a stored name; when it holds a NUL byte, the part before it is also matched as a pattern
+// against the part after it.
 #include "FuzzCheck.h"
 #include "MemberName.h"
 
@@ -9,10 +10,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    if (const std::optional<std::string> path = tools::SafeRelativePath(input)) {
+    // Both readings of "\": as a separator (names made on DOS) and as an ordinary character.
+    for (const bool backslashSeparates : {true, false}) {
+        const std::optional<std::string> path = tools::SafeRelativePath(input, backslashSeparates);
+        if (!path)
+            continue;
         // What the extractor joins to its output directory never leaves it.
         FUZZ_CHECK(path->empty() || path->front() != '/');
-        FUZZ_CHECK(path->find('\\') == std::string::npos);
+        FUZZ_CHECK(!backslashSeparates || path->find('\\') == std::string::npos);
         FUZZ_CHECK(path->find("//") == std::string::npos);
         size_t start = 0;
         while (start <= path->size()) {

@@ -477,6 +477,29 @@ private slots:
         QVERIFY(help->isVisible());
     }
 
+    // After a link is followed, or the view scrolled, Find goes on from the page
+    // in view, not from a place that has scrolled out of sight.
+    void helpSearchFromThePageInView() {
+        Started fx;
+        QVERIFY(fx.ready());
+        MainFrm& w = fx.w;
+        w.show();
+        w.mnuhelp_Click();
+        auto* help = w.findChild<HelpWindow*>();
+        QVERIFY(help && QTest::qWaitForWindowExposed(help));
+        QTextBrowser* browser = help->browser;
+        const QUrl file = QUrl::fromLocalFile(fx.path("mordane.hlp"));
+        browser->setSource(file.resolved(QUrl("#quick")));
+        QTRY_VERIFY(browser->verticalScrollBar()->value() > 0);
+        // The heading, after its line in the contents.
+        const QString heading = QStringLiteral("Quick Unzip: opening .zip files from the desktop");
+        QTextDocument* document = browser->document();
+        const int section = document->find(heading, document->find(heading)).position();
+        QVERIFY(section > 0);
+        QVERIFY(help->find("desktop"));
+        QVERIFY2(browser->textCursor().position() >= section, "the search started over at the top");
+    }
+
     void helpFileMissing() {
         Started fx(false);
         QVERIFY(fx.ready());

@@ -481,7 +481,7 @@ private slots:
         QVERIFY(fx.ready);
         MainFrm& w = fx.w;
         w.LstView->appendLines({ListingLine("short", 1, 0x1E6F, 0x72C3),
-                                ListingLine(QString(60, 'w'), 1234567890, 0x1E6F, 0x72C3)});
+                                ListingLine(QString(60, 'w'), 12345678, 0x1E6F, 0x72C3)});
         QTest::mouseClick(w.CmndExpand, Qt::LeftButton);
         const QImage image = w.LstView->viewport()->grab().toImage();
         // A column of the image that only background crosses, just before a stop.
@@ -493,6 +493,32 @@ private slots:
             for (int y = second.top(); y <= second.bottom(); ++y)
                 QVERIFY2(image.pixel(x, y) == image.pixel(x, second.top()), "text runs into the next column");
         }
+    }
+
+    // A size is never cut short: up to eight digits the dates still stand at
+    // their stop; a larger size moves its own line's date on.
+    void sizesShownInFull_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("aligned");
+        QTest::newRow("six digits") << qint64(123456) << true;
+        QTest::newRow("eight digits") << qint64(99999999) << true;
+        QTest::newRow("the largest") << qint64(4294967295) << false;
+    }
+    void sizesShownInFull() {
+        QFETCH(qint64, size);
+        QFETCH(bool, aligned);
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        const auto* tabs = static_cast<TabStopDelegate*>(fx.w.LstView->itemDelegate());
+        const QFontMetrics metrics(fx.w.LstView->font());
+        const QList<TabStopDelegate::Field> fields =
+            tabs->layOut(ListingLine("report.doc", size, 0x1E6F, 0x72C3), metrics);
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields[1].text, QStringLiteral(" ") + QString::number(size));
+        QCOMPARE(fields[2].text, QStringLiteral("03/15/1995   14:22:06"));
+        QVERIFY(fields[2].x > fields[1].x + metrics.horizontalAdvance(fields[1].text));
+        if (aligned)
+            QCOMPARE(fields[2].x, tabs->tabStops().at(1));
     }
 
     // Widened, the view shows every field of a line and offers no sideways
@@ -520,6 +546,34 @@ private slots:
         const int reach = sideways->maximum() + w.LstView->viewport()->width();
         QVERIFY2(reach >= end && reach <= end + 16,
                  qPrintable(QStringLiteral("reach %1, end %2").arg(reach).arg(end)));
+    }
+
+    // Enter (and the keypad's Enter) on the button that has the focus presses it,
+    // as Space does.
+    void enterOnAFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Expand, Return") << "CmndExpand" << int(Qt::Key_Return);
+        QTest::newRow("Expand, keypad Enter") << "CmndExpand" << int(Qt::Key_Enter);
+        QTest::newRow("OK") << "CmndOK" << int(Qt::Key_Return);
+        QTest::newRow("a mode button") << "DBArchive" << int(Qt::Key_Return);
+    }
+    void enterOnAFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        MainFrm& w = fx.w;
+        auto* target = w.findChild<QAbstractButton*>(button);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        if (button == "CmndExpand")
+            QVERIFY(w.ViewExpanded);
+        else if (button == "CmndOK")
+            QCOMPARE(fx.messages.boxes.value(0).text, QStringLiteral(" Please select Zipfile."));
+        else
+            QCOMPARE(gMode, int(ModeArchive));
     }
 
     void keyboardOnTheOptionButtons() {
@@ -666,6 +720,28 @@ private slots:
     }
 
     // ------------------------------------------------------------ start-up
+
+    // Opening an archive by its path (a recent item) leaves the keyboard on OK,
+    // the step that remains, whichever control had it before.
+    void openedArchiveLeavesTheFocusOnOK_data() {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("the file list") << "FileSel";
+        QTest::newRow("the contents view") << "LstView";
+        QTest::newRow("the archive option") << "UnZipOpt";
+    }
+    void openedArchiveLeavesTheFocusOnOK() {
+        QFETCH(QString, focused);
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        MainFrm& w = fx.w;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        fx.pickArchive("ARC.ZIP");
+        w.findChild<QWidget*>(focused)->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), focused);
+        w.OpenArchiveFromPath(fx.archive("Locked.zip"));
+        QCOMPARE(QApplication::focusWidget(), w.CmndOK);
+    }
 
     void archiveOnTheCommandLine_data() {
         QTest::addColumn<bool>("settings");

@@ -31,7 +31,7 @@ QString Tool(const QString& name);
 QString Client(const QString& name);
 // Runs a program in workDir with `input` on its standard input (then closed) and the
 // caller's environment plus `extra`; a stale code word of the caller's is left out.
-RunResult Run(const QString& program, const QStringList& args, const QString& workDir,
+RunResult Run(const QString& program, const QStringList& args, const QString& workDir = {},
               const QByteArray& input = {}, const QProcessEnvironment& extra = {});
 // Python's zipfile: `script` sees the arguments in sys.argv and the code word in os.environ["PW"].
 RunResult Python(const QString& script, const QStringList& args, const QString& codeWord = {});
