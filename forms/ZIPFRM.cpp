@@ -126,9 +126,14 @@ bool MainFrm::Form_Load(const QString& commandLine) {
 
 void MainFrm::SetListTabs() {
     // Dialog-template units: a quarter of the font's average character width.
-    const int quarter = QFontMetrics(LstView->font()).averageCharWidth();
+    const QFontMetrics metrics(LstView->font());
+    const int quarter = metrics.averageCharWidth();
+    const int name = 54 * quarter / 4;
+    // The size column holds eight digits in this font, however wide its digits.
+    const int date =
+        std::max(88 * quarter / 4, name + metrics.horizontalAdvance(QStringLiteral(" 99999999 ")));
     if (auto* tabs = dynamic_cast<TabStopDelegate*>(LstView->itemDelegate()))
-        tabs->setTabStops({54 * quarter / 4, 88 * quarter / 4});
+        tabs->setTabStops({name, date});
 }
 
 void MainFrm::setRecentCaption(int index, const QString& caption) {

@@ -30,19 +30,21 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 
 QList<TabStopDelegate::Field> TabStopDelegate::layOut(const QString& text,
                                                       const QFontMetrics& metrics) const {
-    // Each TAB-separated field starts at its stop and is cut short (with an
-    // ellipsis) before the next one, so a long name never pushes the columns
-    // after it out of line. Fields beyond the stops follow one blank apart.
+    // Each TAB-separated field starts at its stop. Only the first (the name) is
+    // cut short, with an ellipsis, before the next stop, so a long name never
+    // pushes the columns after it out of line; a size or a date cut short would
+    // be a wrong one, so a field that runs past its stop moves the rest of its
+    // line on by a blank. Fields beyond the stops follow one blank apart.
     const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
     const QStringList fields = text.split(QLatin1Char('\t'));
     QList<Field> laidOut;
     int x = 0;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            x = i - 1 < stops.size() ? std::max(x, stops[i - 1]) : x + gap;
+            x = std::max(x + gap, i - 1 < stops.size() ? stops[i - 1] : 0);
         QString field = fields[i];
-        if (i < stops.size() && i + 1 < fields.size())
-            field = metrics.elidedText(field, Qt::ElideRight, std::max(0, stops[i] - x - gap));
+        if (i == 0 && !stops.isEmpty() && fields.size() > 1)
+            field = metrics.elidedText(field, Qt::ElideRight, std::max(0, stops[0] - gap));
         laidOut.append({field, x});
         x += metrics.horizontalAdvance(field);
     }

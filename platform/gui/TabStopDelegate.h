@@ -17,13 +17,13 @@ public:
     // no scrolling, and one that does not scrolls exactly to the last field's end.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-private:
     struct Field {
         QString text;
         int x = 0; // from the left edge of the text
     };
-    // The fields of text as painted: each at its stop, cut short before the next.
+    // The fields of a line as they are painted, each with its place.
     QList<Field> layOut(const QString& text, const QFontMetrics& metrics) const;
 
+private:
     QList<int> stops;
 };

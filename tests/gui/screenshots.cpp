@@ -105,6 +105,12 @@ int main(int argc, char* argv[]) {
         HelpWindow* help = WinHelp(&w, QDir(args[1]).filePath(w.HelpFile), HELP_INDEX, 0);
         ok &= Save(help, args[2], QStringLiteral("11-help"));
         help->close();
+        // An archive opened as a recent item or the command line opens it: its
+        // listing, narrow and widened.
+        w.OpenArchiveFromPath(QDir(work).filePath(QStringLiteral("BACKUP.ZIP")));
+        ok &= Save(&w, args[2], QStringLiteral("12-unarchive-listing"));
+        w.CmndExpand_Click();
+        ok &= Save(&w, args[2], QStringLiteral("13-unarchive-widened"));
         w.close();
     }
     for (const ShownBox& box : messages.boxes)

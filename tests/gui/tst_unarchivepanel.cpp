@@ -481,7 +481,7 @@ private slots:
         QVERIFY(fx.ready);
         MainFrm& w = fx.w;
         w.LstView->appendLines({ListingLine("short", 1, 0x1E6F, 0x72C3),
-                                ListingLine(QString(60, 'w'), 1234567890, 0x1E6F, 0x72C3)});
+                                ListingLine(QString(60, 'w'), 12345678, 0x1E6F, 0x72C3)});
         QTest::mouseClick(w.CmndExpand, Qt::LeftButton);
         const QImage image = w.LstView->viewport()->grab().toImage();
         // A column of the image that only background crosses, just before a stop.
@@ -493,6 +493,32 @@ private slots:
             for (int y = second.top(); y <= second.bottom(); ++y)
                 QVERIFY2(image.pixel(x, y) == image.pixel(x, second.top()), "text runs into the next column");
         }
+    }
+
+    // A size is never cut short: up to eight digits the dates still stand at
+    // their stop; a larger size moves its own line's date on.
+    void sizesShownInFull_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("aligned");
+        QTest::newRow("six digits") << qint64(123456) << true;
+        QTest::newRow("eight digits") << qint64(99999999) << true;
+        QTest::newRow("the largest") << qint64(4294967295) << false;
+    }
+    void sizesShownInFull() {
+        QFETCH(qint64, size);
+        QFETCH(bool, aligned);
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        const auto* tabs = static_cast<TabStopDelegate*>(fx.w.LstView->itemDelegate());
+        const QFontMetrics metrics(fx.w.LstView->font());
+        const QList<TabStopDelegate::Field> fields =
+            tabs->layOut(ListingLine("report.doc", size, 0x1E6F, 0x72C3), metrics);
+        QCOMPARE(fields.size(), 3);
+        QCOMPARE(fields[1].text, QStringLiteral(" ") + QString::number(size));
+        QCOMPARE(fields[2].text, QStringLiteral("03/15/1995   14:22:06"));
+        QVERIFY(fields[2].x > fields[1].x + metrics.horizontalAdvance(fields[1].text));
+        if (aligned)
+            QCOMPARE(fields[2].x, tabs->tabStops().at(1));
     }
 
     // Widened, the view shows every field of a line and offers no sideways
