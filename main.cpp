@@ -14,7 +14,7 @@
 int main(int argc, char* argv[]) {
     FontConfigWarmUp fonts;
     QApplication app(argc, argv);
-    fonts.listFonts();
+    fonts.listFontsAndImageFormats();
     app.setApplicationName(QStringLiteral("mordane"));
     app.setWindowIcon(ProgramIcon());
 

@@ -118,7 +118,7 @@ int StartOnce(int argc, char* argv[]) {
     ConsoleToolRunner runner;
     if (args[1] == QLatin1String("main")) {
         if (fonts)
-            fonts->listFonts();
+            fonts->listFontsAndImageFormats();
         app.setApplicationName(QStringLiteral("mordane"));
         app.setWindowIcon(ProgramIcon());
         SetMessageService(&messages);
