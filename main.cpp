@@ -14,6 +14,7 @@
 int main(int argc, char* argv[]) {
     FontConfigWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.listFontsAndImageFormats();
     app.setApplicationName(QStringLiteral("mordane"));
     app.setWindowIcon(ProgramIcon());
 
@@ -30,8 +31,8 @@ int main(int argc, char* argv[]) {
 
     int result = 0;
     {
-        fonts.finish();
         MainFrm w;
+        fonts.finish();
         if (!w.Form_Load(commandLine))
             return 0;
         w.move(0, 0);

@@ -5,12 +5,12 @@
 #include "forms/ZIPFRM.h"
 
 #include "platform/MessageBox.h"
+#include "platform/gui/ContentsListBox.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DesignLook.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
-#include "platform/gui/ContentsListBox.h"
 #include "platform/gui/TabStopDelegate.h"
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
@@ -42,6 +42,14 @@ void Paint(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     w->setPalette(palette);
 }
 
+// Every control of the window inherits the design font from the client area;
+// a control sets its own font only where it differs. A font set on a control
+// makes the control measure its text again at once, hidden or not.
+void UseFont(QWidget* w, const QFont& font) {
+    if (w->font() != font)
+        w->setFont(font);
+}
+
 void Ground(QWidget* w, const QColor& colour) {
     Paint(w, QPalette::Window, colour);
     w->setAutoFillBackground(true);
@@ -70,7 +78,7 @@ struct LabelLook {
 QLabel* Label(QWidget* parent, const QString& name, const QString& caption, const QRect& rect,
               const LabelLook& look = {}) {
     auto* label = Place(new QLabel(caption, parent), name, rect);
-    label->setFont(DesignFont(look.points, true));
+    UseFont(label, DesignFont(look.points, true));
     label->setAlignment(look.align);
     Paint(label, QPalette::WindowText, look.text);
     return label;
@@ -87,21 +95,21 @@ QLabel* PathLabel(QWidget* parent, const QString& name, const QRect& rect) {
     // "  selected") then fits the part of the label inside its panel.
     QFont font = DesignFont(12, false);
     font.setStretch(QFont::Condensed);
-    label->setFont(font);
+    UseFont(label, font);
     label->setAccessibleDescription(name);
     return label;
 }
 
 QRadioButton* Option(QWidget* parent, const QString& name, const QString& caption, const QRect& rect) {
     auto* option = Place(new QRadioButton(caption, parent), name, rect);
-    option->setFont(DesignFont(kDefaultPoints, true));
+    UseFont(option, DesignFont(kDefaultPoints, true));
     return option;
 }
 
 QPushButton* Command(QWidget* parent, const QString& name, const QString& caption, const QRect& rect,
                      bool shown) {
     auto* button = Place(new QPushButton(caption, parent), name, rect);
-    button->setFont(DesignFont(kDefaultPoints, true));
+    UseFont(button, DesignFont(kDefaultPoints, true));
     button->setVisible(shown);
     return button;
 }
@@ -109,7 +117,7 @@ QPushButton* Command(QWidget* parent, const QString& name, const QString& captio
 QLineEdit* TextBox(QWidget* parent, const QString& name, const QString& text, const QRect& rect,
                    int maxLength, const QString& accessibleName) {
     auto* box = Place(new QLineEdit(text, parent), name, rect);
-    box->setFont(DesignFont(kDefaultPoints, true));
+    UseFont(box, DesignFont(kDefaultPoints, true));
     if (maxLength > 0)
         box->setMaxLength(maxLength);
     box->setAccessibleName(accessibleName);
@@ -119,7 +127,7 @@ QLineEdit* TextBox(QWidget* parent, const QString& name, const QString& text, co
 QListWidget* ListBox(QWidget* parent, const QString& name, const QRect& rect, bool multiSelect,
                      const QString& accessibleName) {
     auto* list = Place(new QListWidget(parent), name, rect);
-    list->setFont(DesignFont(kDefaultPoints, true));
+    UseFont(list, DesignFont(kDefaultPoints, true));
     // MultiSelection: each click toggles its entry.
     list->setSelectionMode(multiSelect ? QAbstractItemView::MultiSelection
                                        : QAbstractItemView::SingleSelection);
@@ -138,7 +146,8 @@ void MainFrm::BuildLayout() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("MainFrmClient"));
     Ground(client, kTeal);
-    client->setMinimumSize(Twips(9600), Twips(6330)); // the window's size less the caption bar
+    client->setFont(DesignFont(kDefaultPoints, true)); // before any control, which then inherits it
+    client->setMinimumSize(Twips(9600), Twips(6330));  // the window's size less the caption bar
     setCentralWidget(client);
 
     // ---- The mode buttons, the hint line and the controls beside it ----
@@ -151,7 +160,7 @@ void MainFrm::BuildLayout() {
     const std::array<DBPush*, 5> modeButtons{DBArchive, DBUnarchive, DBSelf, DBComment, DBExit};
     for (int i = 0; i < 5; ++i) {
         modeButtons[i]->setGeometry(TwipRect(1000 * i, 0, 1000, 900));
-        modeButtons[i]->setFont(DesignFont(kDefaultPoints, true));
+        UseFont(modeButtons[i], DesignFont(kDefaultPoints, true));
     }
 
     LblCue = Label(client, QStringLiteral("LblCue"), QString(), TwipRect(5400, 240, 3495, 495),
@@ -215,12 +224,12 @@ void MainFrm::BuildLayout() {
     FileSelArc->setAccessibleName(QStringLiteral("File Select"));
     FileSelArc->hide();
     for (QWidget* list : std::initializer_list<QWidget*>{DriveSel, DirSel, FileSel, FileSelArc})
-        list->setFont(DesignFont(kDefaultPoints, true));
+        UseFont(list, DesignFont(kDefaultPoints, true));
     caption(4, Frame2, QStringLiteral("Wild Cards"), TwipRect(5880, 240, 4195, 270), kCentred);
     TxtWildCard = TextBox(Frame2, QStringLiteral("TxtWildCard"), QStringLiteral("*.*"),
                           TwipRect(7560, 600, 735, 375), 0, QStringLiteral("Wild Cards"));
     LstView = Place(new ContentsListBox(Frame2), QStringLiteral("LstView"), TwipRect(7200, 480, 1815, 1790));
-    LstView->setFont(DesignFont(kDefaultPoints, true));
+    UseFont(LstView, DesignFont(kDefaultPoints, true));
     LstView->setAccessibleName(QStringLiteral("File Contents"));
     LstView->setItemDelegate(new TabStopDelegate(LstView));
     LstAlt = ListBox(Frame2, QStringLiteral("LstAlt"), TwipRect(360, 2040, 1575, 225), true, QString());
@@ -277,7 +286,7 @@ void MainFrm::BuildLayout() {
             kCentred);
     TxtShowCom =
         Place(new QPlainTextEdit(Frame4), QStringLiteral("TxtShowCom"), TwipRect(1320, 1800, 6855, 400));
-    TxtShowCom->setFont(DesignFont(kDefaultPoints, true));
+    UseFont(TxtShowCom, DesignFont(kDefaultPoints, true));
     TxtShowCom->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Paint(TxtShowCom, QPalette::Base, kLightGrey);
     TxtShowCom->setAccessibleName(QStringLiteral("Selected Zip File Comments"));

@@ -117,6 +117,8 @@ int StartOnce(int argc, char* argv[]) {
     StyleCtl3d ctl3d;
     ConsoleToolRunner runner;
     if (args[1] == QLatin1String("main")) {
+        if (fonts)
+            fonts->listFontsAndImageFormats();
         app.setApplicationName(QStringLiteral("mordane"));
         app.setWindowIcon(ProgramIcon());
         SetMessageService(&messages);
@@ -124,9 +126,9 @@ int StartOnce(int argc, char* argv[]) {
         SetToolRunner(&runner);
         SetProgramDirForTest(args.value(2));
         marks.mark("icon");
+        auto frame = std::make_unique<MainFrm>();
         if (fonts)
             fonts->finish();
-        auto frame = std::make_unique<MainFrm>();
         marks.mark("built");
         if (!frame->Form_Load(QString()))
             return 1;
