@@ -1,5 +1,5 @@
 // Enter in the PKZIP directory dialog and the archive options dialog: on a
-// focused button it presses that button and no other; elsewhere it presses none.
+// focused button it presses that button and no other.
 
 #include "GuiFixture.h"
 
@@ -52,6 +52,42 @@ private slots:
             QCOMPARE(fx.messages.texts(), QStringList{" PKZIP Path saved."});
             QVERIFY(fx.readFile("mordane.INI").startsWith(tools.toUtf8() + "\r\n"));
         }
+    }
+
+    // Done is no default button, so that Enter in the code box leaves the
+    // dialog open; Enter on Done itself is Done.
+    void optionsEnterOnDoneOnly_data() {
+        QTest::addColumn<bool>("onDone");
+        QTest::newRow("on Done") << true;
+        QTest::newRow("in the code box") << false;
+    }
+    void optionsEnterOnDoneOnly() {
+        QFETCH(bool, onDone);
+        GuiFixture fx;
+        QWidget main;
+        auto* cue = new QLabel(&main);
+        auto* span = new QLabel(QStringLiteral("Span Enabled"), &main);
+        span->hide();
+        main.show();
+        QPointer<FrmOptions> dialog = new FrmOptions(cue, span, &main);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        dialog->Check3->setChecked(true);
+        dialog->Check4->setChecked(true);
+        QTest::keyClicks(dialog->TxtEncrypt, "word ");
+        QWidget* target = onDone ? static_cast<QWidget*>(dialog->CmndDone) : dialog->TxtEncrypt;
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        if (onDone) {
+            QTRY_VERIFY(!dialog || !dialog->isVisible());
+            QCOMPARE(gPassSwitch, QStringLiteral("-sword "));
+            QCOMPARE(gMoveSwitch, QStringLiteral("-m "));
+        } else {
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->TxtEncrypt->text(), QStringLiteral("word "));
+            QVERIFY(gPassSwitch.isEmpty() && gMoveSwitch.isEmpty());
+        }
+        delete dialog;
     }
 };
 
