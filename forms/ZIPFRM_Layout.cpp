@@ -42,7 +42,7 @@ void Paint(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     w->setPalette(palette);
 }
 
-// Every control of the window inherits the design font from the client area;
+// Every control of the window inherits the default font from the client area;
 // a control sets its own font only where it differs. A font set on a control
 // makes the control measure its text again at once, hidden or not.
 void UseFont(QWidget* w, const QFont& font) {
