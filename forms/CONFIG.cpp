@@ -9,6 +9,7 @@
 #include "platform/gui/DesignLook.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
+#include "platform/gui/EnterPressesButton.h"
 #include "platform/gui/FileListBox.h"
 #include "platform/gui/FormPlacement.h"
 #include "platform/gui/Twips.h"
@@ -107,6 +108,9 @@ void FrmConfigure::BuildLayout() {
         b->setAutoDefault(false);
     }
     CmndSavePath->setDefault(true);
+    // Enter on a focused Cancel cancels; without this it fell through to the
+    // default button and saved.
+    EnterPressesButtons(this);
 
     setTabOrder(CmndSavePath, CmndDone);
     setTabOrder(CmndDone, DriveSel);

@@ -2,6 +2,7 @@
 
 #include "modules/WinUtil.h"
 #include "platform/gui/DesignLook.h"
+#include "platform/gui/EnterPressesButton.h"
 #include "platform/gui/HintLine.h"
 #include "platform/gui/Twips.h"
 #include "state/Globals.h"
@@ -74,8 +75,10 @@ void FrmOptions::BuildLayout() {
     CmndDone = new QPushButton(QStringLiteral("&Done"), this);
     CmndDone->setObjectName(QStringLiteral("CmndDone"));
     CmndDone->setGeometry(TwipRect(1200, 2760, 615, 375));
-    // Enter in the code box does not close the dialog; only Done does.
+    // Enter in the code box does not close the dialog; only Done does, also by
+    // Enter while it has the focus.
     CmndDone->setAutoDefault(false);
+    EnterPressesButtons(this);
 
     hints->attach(this, QStringLiteral("Select options, click DONE when finished."));
     for (QWidget* w :

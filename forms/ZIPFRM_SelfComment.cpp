@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/FileListBox.h"
+#include "platform/gui/OptionClick.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
@@ -44,20 +45,10 @@ private:
 
 void MainFrm::ConnectSelfCommentPanels() {
     // The option buttons act on every way of selecting them (mouse, keyboard,
-    // assistive technology); a click on the one already selected runs its
-    // behaviour again, as the mode switch relies on for SelfZipOpt.
-    const auto onSelected = [this](QRadioButton* option, void (MainFrm::*handler)()) {
-        connect(option, &QRadioButton::toggled, this, [this, handler](bool on) {
-            if (on)
-                (this->*handler)();
-        });
-        connect(option, &QRadioButton::clicked, this, [this, option, handler] {
-            if (option->isChecked())
-                (this->*handler)();
-        });
-    };
-    onSelected(SelfZipOpt, &MainFrm::SelfZipOpt_Click);
-    onSelected(SelfDestDirOpt, &MainFrm::SelfDestDirOpt_Click);
+    // assistive technology), once each; a click on the one already selected runs
+    // its behaviour again, as the mode switch relies on for SelfZipOpt.
+    OnOptionClick(SelfZipOpt, this, [this] { SelfZipOpt_Click(); });
+    OnOptionClick(SelfDestDirOpt, this, [this] { SelfDestDirOpt_Click(); });
     connect(FileSel, &FileListBox::fileClicked, this, &MainFrm::FileSelSelfComment_Click);
     // The validator holds the typing limit, so the box itself takes a comment of
     // any length an archive can store.

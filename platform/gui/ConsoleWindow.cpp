@@ -1,5 +1,7 @@
 #include "platform/gui/ConsoleWindow.h"
 
+#include "platform/gui/EnterPressesButton.h"
+
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -40,6 +42,9 @@ ConsoleWindow::ConsoleWindow(const QString& title, QWidget* parent) : QWidget(pa
 
     connect(TxtInput, &QLineEdit::returnPressed, this, &ConsoleWindow::sendInput);
     connect(CmndStop, &QPushButton::clicked, this, &ConsoleWindow::stopRequested);
+    // A plain window gives its buttons no Enter; Enter in the input line still
+    // answers the tool.
+    EnterPressesButtons(this);
     TxtInput->setFocus();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Enter on a window's button that has the focus presses it, as Space does.
-// Dialogs do this for their own buttons; a main window's buttons ignore Enter.
+// A main window's or a plain window's buttons ignore Enter, and in a dialog a
+// button that is not auto-default passes it on to the default button.
 
 class QWidget;
 

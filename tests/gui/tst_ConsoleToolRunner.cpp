@@ -2,9 +2,9 @@
 // masked, output as a terminal shows it, typed lines to the tool, Stop, and the
 // window going when the tool ends.
 
-#include "tests/runner/ToolFixture.h"
 #include "platform/gui/ConsoleToolRunner.h"
 #include "platform/gui/ConsoleWindow.h"
+#include "tests/runner/ToolFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -122,13 +122,14 @@ void TestConsoleToolRunner::runShowsOutputAndPassesInput() {
 }
 
 void TestConsoleToolRunner::stopEndsLongRunningTool_data() {
-    QTest::addColumn<bool>("byClosing");
-    QTest::newRow("Stop button") << false;
-    QTest::newRow("window closed") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Stop button") << "click";
+    QTest::newRow("Enter on the focused Stop") << "enter";
+    QTest::newRow("window closed") << "close";
 }
 
 void TestConsoleToolRunner::stopEndsLongRunningTool() {
-    QFETCH(bool, byClosing);
+    QFETCH(QString, how);
     ToolFixture fx(ToolFixture::Tools::Stub);
     qputenv("STUB_MODE", "wait"); // runs until its input ends, which never happens here
     ConsoleToolRunner runner;
@@ -136,15 +137,30 @@ void TestConsoleToolRunner::stopEndsLongRunningTool() {
     QTimer tick; // other work of the program goes on during the wait
     connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
     tick.start(1);
+    int stopsAsked = 0;
+    int linesSent = 0;
+    bool stoppedByKey = how != "enter";
     connect(&runner, &ConsoleToolRunner::windowOpened, this, [&](ConsoleWindow* w) {
+        connect(w, &ConsoleWindow::stopRequested, this, [&] { ++stopsAsked; });
+        connect(w, &ConsoleWindow::inputEntered, this, [&] { ++linesSent; });
         QTimer::singleShot(50, w, [&, w] {
-            if (byClosing)
+            if (how == "close") {
                 w->close();
-            else
+            } else if (how == "click") {
                 QTest::mouseClick(w->CmndStop, Qt::LeftButton);
+            } else {
+                w->CmndStop->setFocus();
+                QTest::keyClick(w->CmndStop, Qt::Key_Return);
+                stoppedByKey = stopsAsked == 1;
+                if (!stoppedByKey) // the key was lost: end the tool all the same
+                    QTest::mouseClick(w->CmndStop, Qt::LeftButton);
+            }
         });
     });
     runner.runAndWait({fx.toolPath("zip2exe"), {"/arc/B.zip", "/out"}, "/pk/zip2exe /arc/B.zip /out", ""}, 1);
+    QVERIFY(stoppedByKey);
+    QCOMPARE(stopsAsked, 1);
+    QCOMPARE(linesSent, 0); // Enter on Stop is no answer to the tool
     QVERIFY(ticks > 0);
     QCOMPARE(runner.window(), nullptr);
     QCOMPARE(consoleWindowsShown(), 0);

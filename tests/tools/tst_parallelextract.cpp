@@ -4,6 +4,7 @@
 #include "RawZip.h"
 #include "ToolHarness.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,8 @@ private slots:
     void initTestCase();
     void failedMemberAloneIsMissing_data();
     void failedMemberAloneIsMissing();
+    void largeMemberStopsAtItsDeclaredSize_data();
+    void largeMemberStopsAtItsDeclaredSize();
 };
 
 void TestParallelExtract::initTestCase() {
@@ -117,6 +120,40 @@ void TestParallelExtract::failedMemberAloneIsMissing() {
         members << (i == 57 ? QString("bad/only.txt")
                             : QString("d%1/f%2.txt").arg(i / 25).arg(i, 3, 10, QChar('0')));
     QCOMPARE(shown, members);
+}
+
+void TestParallelExtract::largeMemberStopsAtItsDeclaredSize_data() {
+    QTest::addColumn<QString>("processors");
+    QTest::newRow("written behind the inflating") << "";
+    QTest::newRow("one processor") << "0";
+}
+
+// A member too large for the writer threads, whose data runs past its declared size: the write stops
+// there, and nothing of it stays.
+void TestParallelExtract::largeMemberStopsAtItsDeclaredSize() {
+    QFETCH(QString, processors);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString zip = dir.filePath("L.zip");
+    QCOMPARE(RawZip("z = Zip()\n"
+                    "z.add(b'a.txt', deflate(b'first\\n'))\n"
+                    "z.add(b'big/large.bin', deflate(b'\\0' * (12 << 20)), plain=b'', size=5 << 20, crc=0)\n"
+                    "z.save(sys.argv[1])\n",
+                    zip)
+                 .exitCode,
+             0);
+    QStringList args{"-d", zip, dir.filePath("out/")};
+    QString program = Tool("pkunzip");
+    if (!processors.isEmpty()) {
+        args = QStringList{"-c", processors, program} + args;
+        program = Client("taskset");
+    }
+    const RunResult run = Run(program, args, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("more data than its declared size"), run.err.constData());
+    QCOMPARE(ReadFile(dir.filePath("out/a.txt")), QByteArray("first\n"));
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"a.txt"});
 }
 
 QTEST_GUILESS_MAIN(TestParallelExtract)

@@ -8,6 +8,7 @@
 #include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
+#include "WriteBehind.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -284,8 +285,30 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     BoundedWriter out(fd.Get(), (st.valid & ZIP_STAT_SIZE) ? st.size : UINT64_MAX);
     ExtractOutcome outcome = ExtractOutcome::Extracted;
     std::string problem;
+    auto failedWrite = [&](BoundedWriter::Result written) {
+        if (written == BoundedWriter::Result::PastDeclared) {
+            outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
+            problem = encrypted ? "wrong code word" : "more data than its declared size, a zip bomb";
+        } else {
+            outcome = written == BoundedWriter::Result::DiskFull ? ExtractOutcome::DiskFull
+                                                                 : ExtractOutcome::DataError;
+            problem = outcome == ExtractOutcome::DiskFull ? "disk full" : "write error";
+        }
+    };
+    // a large member is written by a second thread while this one inflates
+    std::unique_ptr<WriteBehind> behind;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > ParallelWriter::kLargestHeld && UsableProcessors() > 1)
+        behind = std::make_unique<WriteBehind>(out);
     for (;;) {
-        zip_int64_t got = zip_fread(member.get(), buffer.data(), buffer.size());
+        char* const data = behind ? behind->Empty() : buffer.data();
+        zip_int64_t got = zip_fread(member.get(), data, behind ? WriteBehind::kBuffer : buffer.size());
+        if (behind && got <= 0)
+            behind->Fill(data, 0);
+        if (behind && got > 0) {
+            if (!behind->Fill(data, static_cast<size_t>(got)))
+                break; // the write's failure is taken below
+            continue;
+        }
         if (got < 0) {
             const int zipError = zip_error_code_zip(zip_file_get_error(member.get()));
             if (encrypted && (zipError == ZIP_ER_CRC || zipError == ZIP_ER_ZLIB)) {
@@ -304,17 +327,17 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
             break;
         crc = static_cast<uint32_t>(libdeflate_crc32(crc, buffer.data(), static_cast<size_t>(got)));
         const BoundedWriter::Result written = out.Write(buffer.data(), static_cast<size_t>(got));
-        if (written == BoundedWriter::Result::PastDeclared) {
-            outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
-            problem = encrypted ? "wrong code word" : "more data than its declared size, a zip bomb";
-            break;
-        }
         if (written != BoundedWriter::Result::Written) {
-            outcome = written == BoundedWriter::Result::DiskFull ? ExtractOutcome::DiskFull
-                                                                 : ExtractOutcome::DataError;
-            problem = outcome == ExtractOutcome::DiskFull ? "disk full" : "write error";
+            failedWrite(written);
             break;
         }
+    }
+    if (behind) {
+        const BoundedWriter::Result written = behind->Finish();
+        crc = behind->Crc();
+        // a write that failed came first: the reading stopped for it
+        if (written != BoundedWriter::Result::Written)
+            failedWrite(written);
     }
     member.reset();
     if (outcome == ExtractOutcome::Extracted && (((st.valid & ZIP_STAT_CRC) && crc != st.crc) ||
