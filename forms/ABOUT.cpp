@@ -69,8 +69,7 @@ void FrmAbout::BuildLayout() {
 }
 
 void FrmAbout::Form_Load() {
-    LblProgName->setText(
-        QStringLiteral("MORDANE vers. 2.5 \u00A9 2026 the Mordane team"));
+    LblProgName->setText(QStringLiteral("MORDANE vers. 2.5 \u00A9 2026 the Mordane team"));
 }
 
 bool FrmAbout::event(QEvent* event) {

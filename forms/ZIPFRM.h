@@ -194,7 +194,7 @@ public:
     // Gives every control of the window that the hint table names its hint.
     void WireHints();
     QString RecentArchivePath(int index) const; // the path of a recent item's caption
-    FrmAbout* aboutDialog() const; // the About box while it is open
+    FrmAbout* aboutDialog() const;              // the About box while it is open
 
 protected:
     void changeEvent(QEvent* event) override;                   // Form_Resize on state changes

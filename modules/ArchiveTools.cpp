@@ -57,9 +57,11 @@ struct FileState {
 // Two paths that name the same file, links not followed: the test zip2exe makes
 // before it asks.
 bool SameDirectoryEntry(const QString& a, const QString& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {};
+    struct stat sb {};
     return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::lstat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+           ::lstat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 // True when the tool left a file at path that was not there, or not so, before.
@@ -157,11 +159,11 @@ void RunZip2Exe() {
     CommandLine command = Zip2ExeCommand(gPkzipDir, gSelfZipPath, gDestDir);
 
     const QString neighbourName = FindFileName(neighbourExe);
-    const QString neighbour =
-        neighbourName.isEmpty() ? QString() : QFileInfo(neighbourExe).path() + QLatin1Char('/') + neighbourName;
-    if (!neighbour.isEmpty() &&
-        MsgBox(TrimBlanks(neighbourExe) + QStringLiteral(" exists, overwrite?"), MsgIcon::Question,
-               MsgButtons::YesNo) == MsgAnswer::No)
+    const QString neighbour = neighbourName.isEmpty()
+                                  ? QString()
+                                  : QFileInfo(neighbourExe).path() + QLatin1Char('/') + neighbourName;
+    if (!neighbour.isEmpty() && MsgBox(TrimBlanks(neighbourExe) + QStringLiteral(" exists, overwrite?"),
+                                       MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::No)
         return;
 
     const QString exeName = WithExeEnding(gFileSpec);

@@ -5,7 +5,9 @@
 #include <QRect>
 #include <QtMath>
 
-inline int Twips(int twips) { return qRound(twips / 15.0); }
+inline int Twips(int twips) {
+    return qRound(twips / 15.0);
+}
 inline QRect TwipRect(int left, int top, int width, int height) {
     return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
 }

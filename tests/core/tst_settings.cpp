@@ -146,7 +146,7 @@ void TestSettings::onlyFirstLine() {
 
 void TestSettings::sevenLinesRead() {
     WriteFile(kSettingsFile,
-             "/opt/pkzip\r\n12/20/96  /data/a.zip\r\n12/19/96  /data/b.zip\r\n\r\n\r\n\r\n/quick\r\n");
+              "/opt/pkzip\r\n12/20/96  /data/a.zip\r\n12/19/96  /data/b.zip\r\n\r\n\r\n\r\n/quick\r\n");
     gMode = 0;
     ReadSettings();
     QVERIFY(messages->boxes.isEmpty());
@@ -243,7 +243,7 @@ void TestSettings::notText() {
 void TestSettings::hugeFileWithGoodLinesFirst() {
     // Seven good lines followed by megabytes of junk: what follows line 7 is ignored.
     WriteFile(kSettingsFile,
-             QByteArray("p\r\n1\r\n2\r\n3\r\n4\r\n5\r\nq\r\n") + QByteArray(4 * 1024 * 1024, '\0'));
+              QByteArray("p\r\n1\r\n2\r\n3\r\n4\r\n5\r\nq\r\n") + QByteArray(4 * 1024 * 1024, '\0'));
     ReadSettings();
     QVERIFY(messages->boxes.isEmpty());
     QCOMPARE(gRecentZips[4], QStringLiteral("5"));

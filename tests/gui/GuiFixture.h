@@ -4,8 +4,8 @@
 // variables, recorded message boxes and 3-D library calls, and the process's
 // working directory put back afterwards.
 
-#include "platform/Volumes.h"
 #include "platform/SystemInfo.h"
+#include "platform/Volumes.h"
 #include "platform/doubles/RecordingCtl3d.h"
 #include "platform/doubles/RecordingMessageService.h"
 #include "state/Globals.h"

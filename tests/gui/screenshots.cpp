@@ -8,10 +8,10 @@
 #include "forms/OPTION.h"
 #include "forms/QUICK.h"
 #include "forms/ZIPFRM.h"
-#include "platform/gui/HelpWindow.h"
 #include "platform/SystemInfo.h"
 #include "platform/doubles/RecordingMessageService.h"
 #include "platform/gui/DirListBox.h"
+#include "platform/gui/HelpWindow.h"
 #include "platform/gui/StyleCtl3d.h"
 
 #include <QApplication>

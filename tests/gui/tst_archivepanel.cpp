@@ -371,7 +371,8 @@ private slots:
         QTest::newRow("a shorter name in other letters")
             << QStringList{"C.T"} << QStringList{"c.TXT", "C.T"} << QStringList{"c.TXT", "C.T"};
         QTest::newRow("the same name in other letters")
-            << QStringList{"A.TXT"} << QStringList{"a.txt", "A.TXT", "a.txt"} << QStringList{"a.txt", "A.TXT"};
+            << QStringList{"A.TXT"} << QStringList{"a.txt", "A.TXT", "a.txt"}
+            << QStringList{"a.txt", "A.TXT"};
         QTest::newRow("a longer name after a shorter")
             << QStringList{"A.BAT", "A.B"} << QStringList{"A.B", "A.BAT"} << QStringList{"A.B", "A.BAT"};
         QTest::newRow("two files") << QStringList{} << QStringList{"c.TXT", "a.txt"}
