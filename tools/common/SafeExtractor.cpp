@@ -136,7 +136,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     if (safe->empty())
         return skip("unsafe name, it would land outside the output directory");
 
-    switch (CheckDeclaredSize(st, outFd_.Get())) {
+    switch (CheckDeclaredSize(st, outFd_.Get(), freeSpace_)) {
     case DeclaredSize::Fits:
         break;
     case DeclaredSize::BeyondFreeSpace:
@@ -159,21 +159,34 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
 
     std::string relative = options_.restoreDirs ? *safe : SplitPath(*safe).second;
     auto made = std::make_unique<MadeDirs>(outFd_.Get());
+    bool handOffFailed = false;
     for (;;) {
         auto [dirPart, leaf] = SplitPath(relative);
         // The directory of the last member handed to the writer is still open: members mostly come
         // directory by directory, and it stays (its removal, if its member fails, waits for the end).
         std::shared_ptr<UniqueFd> dir;
+        bool madeByThisRun = false;
         if (forWriter && writerDir_ && dirPart == writerDirPart_) {
             dir = writerDir_;
+            madeByThisRun = writerDirMade_;
         } else {
             UniqueFd opened = OpenRelativeDir(dirPart, made.get());
             if (!opened.Valid())
                 return skip(DirectoryProblem(errno));
             dir = std::make_shared<UniqueFd>(std::move(opened));
+            madeByThisRun = !dirPart.empty() && made->LastIs(dirPart);
         }
+        // In a directory this run made, a name is taken only by an earlier member of the same name or
+        // by another program meanwhile; the writer never replaces a file (it links the new one in),
+        // and a name found taken there comes back here in member order, to be asked about. Looking
+        // the name up first would take the directory's lock once more for every file.
+        const bool lookUp = !(forWriter && madeByThisRun && !handOffFailed);
+        // A member written here renames over what it finds, so an earlier member of the same name that
+        // is still on a writer thread must have landed before the name is looked up.
+        if (lookUp && (!forWriter || handOffFailed))
+            Flush();
         struct stat existing {};
-        const bool exists = fstatat(dir->Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+        const bool exists = lookUp && fstatat(dir->Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists) {
             Flush();
             if (S_ISLNK(existing.st_mode))
@@ -202,10 +215,16 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
             }
         }
         // A new file goes to the parallel writer; one that replaces another is written here.
-        if (!exists && forWriter && HandOff(index, st, mode, dir, leaf, relative, made)) {
-            writerDirPart_ = dirPart;
-            writerDir_ = dir;
-            return ExtractOutcome::Deferred;
+        if (!exists && forWriter && !handOffFailed) {
+            if (HandOff(index, st, mode, dir, leaf, relative, made)) {
+                writerDirPart_ = dirPart;
+                writerDir_ = dir;
+                writerDirMade_ = madeByThisRun;
+                return ExtractOutcome::Deferred;
+            }
+            handOffFailed = true;
+            if (!lookUp)
+                continue; // written here, which may replace a file: the name is looked up first
         }
         // not handed off (or its raw data could not be read): written here, with its own messages
         if (!member && !(member = OpenMember(index, st, failure)))
