@@ -96,7 +96,11 @@ void ParallelWriter::Work() {
             heldBytes_ -= held;
             slot->finished = true;
             ++finishedCount_;
-            wake = waiting_;
+            // The extractor waits for the first result in member order. It is woken once half the
+            // queue is done, not for every result, so it hands over jobs in batches instead of taking
+            // turns with the writers one job at a time.
+            wake = waiting_ && pending_.front()->finished &&
+                   pending_.size() - finishedCount_ <= countLimit_ / 2;
         }
         if (wake)
             room_.notify_all();

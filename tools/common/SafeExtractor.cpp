@@ -520,12 +520,12 @@ void SafeExtractor::Deliver(Waiting waiting) {
 int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched) {
     using namespace unzip_exit;
     // Members are written on other threads when the process may use several processors; everything
-    // else (checks, questions, directories, messages) stays in member order on this one. Two writers:
-    // files made in one directory take the kernel's lock on it in turn, and with more writers the
-    // waiting costs more than they add (measured on ext4 and tmpfs).
+    // else (checks, questions, directories, messages) stays in member order on this one. Four writers:
+    // files made in one directory take the kernel's lock on it in turn, and past four the waiting
+    // costs more than they add (measured on ext4 and tmpfs, 1,000 files a directory).
     const unsigned processors = UsableProcessors();
     if (processors > 1 && !writer_)
-        writer_ = std::make_unique<ParallelWriter>(std::min(processors - 1, 2u));
+        writer_ = std::make_unique<ParallelWriter>(std::min(processors - 1, 4u));
     result_ = kOk;
     diskFull_ = false;
     matched = false;
