@@ -5,6 +5,7 @@
 #include "MemberLimits.h"
 #include "MemberName.h"
 #include "Processors.h"
+#include "RawInflater.h"
 #include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
@@ -318,15 +319,33 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     std::unique_ptr<WriteBehind> behind;
     if ((st.valid & ZIP_STAT_SIZE) && st.size > ParallelWriter::kLargestHeld && UsableProcessors() > 1)
         behind = std::make_unique<WriteBehind>(out);
+    std::unique_ptr<RawInflater> inflater;
+    if (behind && !encrypted && (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+        (st.valid & ZIP_STAT_INDEX)) {
+        ZipFilePtr stored(zip_fopen_index(archive_, st.index, ZIP_FL_COMPRESSED));
+        if (stored) {
+            member.reset();
+            inflater = std::make_unique<RawInflater>(std::move(stored));
+        } else {
+            zip_error_clear(archive_); // read through libzip as before
+        }
+    }
     for (;;) {
         char* const data = behind ? behind->Empty() : buffer.data();
-        zip_int64_t got = zip_fread(member.get(), data, behind ? WriteBehind::kBuffer : buffer.size());
+        const size_t room = behind ? WriteBehind::kBuffer : buffer.size();
+        zip_int64_t got = inflater ? inflater->Read(data, room) : zip_fread(member.get(), data, room);
         if (behind && got <= 0)
             behind->Fill(data, 0);
         if (behind && got > 0) {
             if (!behind->Fill(data, static_cast<size_t>(got)))
                 break; // the write's failure is taken below
             continue;
+        }
+        if (got < 0 && inflater) {
+            const bool ended = inflater->Failure() == RawInflater::Problem::EndOfZipfile;
+            outcome = ended ? ExtractOutcome::ReadError : ExtractOutcome::DataError;
+            problem = ended ? "unexpected end of zipfile" : "damaged data";
+            break;
         }
         if (got < 0) {
             const int zipError = zip_error_code_zip(zip_file_get_error(member.get()));
