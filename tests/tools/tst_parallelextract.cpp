@@ -56,6 +56,8 @@ private slots:
     void failedMemberAloneIsMissing();
     void largeMemberStopsAtItsDeclaredSize_data();
     void largeMemberStopsAtItsDeclaredSize();
+    void largeMemberDamaged_data();
+    void largeMemberDamaged();
     void sameNameTwiceIsAskedAbout_data();
     void sameNameTwiceIsAskedAbout();
 };
@@ -156,6 +158,48 @@ void TestParallelExtract::largeMemberStopsAtItsDeclaredSize() {
     QCOMPARE(ReadFile(dir.filePath("out/a.txt")), QByteArray("first\n"));
     QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"a.txt"});
+}
+
+void TestParallelExtract::largeMemberDamaged_data() {
+    QTest::addColumn<QByteArray>("stored"); // Python: the member's stored data, from `comp`
+    QTest::addColumn<QByteArray>("crc");    // Python: its CRC, from `crc`
+    QTest::addColumn<QByteArray>("problem");
+    QTest::newRow("wrong CRC") << QByteArray("comp") << QByteArray("crc ^ 1") << QByteArray("CRC error");
+    QTest::newRow("stream stops half way")
+        << QByteArray("comp[:len(comp) // 2]") << QByteArray("crc") << QByteArray("damaged data");
+    QTest::newRow("not deflate data") << QByteArray("random.Random(1).randbytes(len(comp))")
+                                      << QByteArray("crc") << QByteArray("damaged data");
+}
+
+// A member too large for the writer threads whose data is bad: reported as such, nothing of it left,
+// and the member after it extracted.
+void TestParallelExtract::largeMemberDamaged() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, crc);
+    QFETCH(QByteArray, problem);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString zip = dir.filePath("D.zip");
+    QCOMPARE(RawZip("import random\n"
+                    "r = random.Random(2)\n"
+                    "data = bytes(r.choice(b'abcdefgh \\n') for _ in range(6 << 20))\n"
+                    "comp = deflate(data)\n"
+                    "crc = zlib.crc32(data)\n"
+                    "z = Zip()\n"
+                    "z.add(b'big/large.txt', " +
+                        stored + ", plain=b'', size=len(data), crc=" + crc +
+                        ")\n"
+                        "z.add(b'after.txt', deflate(b'after\\n'))\n"
+                        "z.save(sys.argv[1])\n",
+                    zip)
+                 .exitCode,
+             0);
+    const RunResult run = Run(Tool("pkunzip"), {"-d", zip, dir.filePath("out/")}, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(problem + ": big/large.txt"), run.err.constData());
+    QCOMPARE(ReadFile(dir.filePath("out/after.txt")), QByteArray("after\n"));
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"after.txt"});
 }
 
 void TestParallelExtract::sameNameTwiceIsAskedAbout_data() {
