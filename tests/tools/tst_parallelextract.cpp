@@ -182,7 +182,7 @@ void TestParallelExtract::largeMemberDamaged() {
     const QString zip = dir.filePath("D.zip");
     QCOMPARE(RawZip("import random\n"
                     "r = random.Random(2)\n"
-                    "data = bytes(r.choice(b'abcdefgh \\n') for _ in range(6 << 20))\n"
+                    "data = bytes(r.choices(b'abcdefgh \\n', k=6 << 20))\n"
                     "comp = deflate(data)\n"
                     "crc = zlib.crc32(data)\n"
                     "z = Zip()\n"
