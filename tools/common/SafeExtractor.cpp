@@ -181,7 +181,13 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         // by another program meanwhile; the writer never replaces a file (it links the new one in),
         // and a name found taken there comes back here in member order, to be asked about. Looking
         // the name up first would take the directory's lock once more for every file.
-        const bool lookUp = !(forWriter && madeByThisRun && !handOffFailed);
+        // Two members of one name are never on the writers together: whichever a writer linked first
+        // would decide which of them is asked about. The earlier one lands first, then the name is
+        // looked up.
+        const bool sameNameWaiting = forWriter && !handOffFailed && inFlight_.count(relative) != 0;
+        if (sameNameWaiting)
+            Flush();
+        const bool lookUp = !(forWriter && madeByThisRun && !handOffFailed && !sameNameWaiting);
         // A member written here renames over what it finds, so an earlier member of the same name that
         // is still on a writer thread must have landed before the name is looked up.
         if (lookUp && (!forWriter || handOffFailed))
@@ -221,6 +227,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                 writerDirPart_ = dirPart;
                 writerDir_ = dir;
                 writerDirMade_ = madeByThisRun;
+                inFlight_.insert(relative);
                 return ExtractOutcome::Deferred;
             }
             handOffFailed = true;
@@ -512,6 +519,7 @@ void SafeExtractor::Deliver(Waiting waiting) {
          writer_->Next(done, waiting == Waiting::ForAll || (first && waiting == Waiting::ForOne));
          first = false) {
         WriteJob& job = done.job;
+        inFlight_.erase(job.shown);
         if (done.result == WriteResult::RetryInOrder) {
             // written here as if there were no writer: its directories stay for it
             if (job.made)
@@ -559,6 +567,7 @@ int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wante
     Flush();
     writer_.reset();
     writerDir_.reset();
+    inFlight_.clear();   // also those of jobs dropped when the disk was full
     failedDirs_.clear(); // deepest first within each member; a directory in use is not empty and stays
     return diskFull_ ? kDiskFull : result_;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 #include <zip.h>
 
@@ -78,6 +79,7 @@ private:
     std::shared_ptr<UniqueFd> writerDir_;
     bool writerDirMade_ = false; // made by this run
     FreeSpace freeSpace_;
+    std::unordered_set<std::string> inFlight_; // where the writers' members land, below the output
     std::chrono::steady_clock::time_point lastFlush_{};
 };
 
