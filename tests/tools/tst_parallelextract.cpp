@@ -56,6 +56,10 @@ private slots:
     void failedMemberAloneIsMissing();
     void largeMemberStopsAtItsDeclaredSize_data();
     void largeMemberStopsAtItsDeclaredSize();
+    void largeMemberDamaged_data();
+    void largeMemberDamaged();
+    void sameNameTwiceIsAskedAbout_data();
+    void sameNameTwiceIsAskedAbout();
 };
 
 void TestParallelExtract::initTestCase() {
@@ -154,6 +158,108 @@ void TestParallelExtract::largeMemberStopsAtItsDeclaredSize() {
     QCOMPARE(ReadFile(dir.filePath("out/a.txt")), QByteArray("first\n"));
     QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"a.txt"});
+}
+
+void TestParallelExtract::largeMemberDamaged_data() {
+    QTest::addColumn<QByteArray>("stored"); // Python: the member's stored data, from `comp`
+    QTest::addColumn<QByteArray>("crc");    // Python: its CRC, from `crc`
+    QTest::addColumn<QByteArray>("problem");
+    QTest::newRow("wrong CRC") << QByteArray("comp") << QByteArray("crc ^ 1") << QByteArray("CRC error");
+    QTest::newRow("stream stops half way")
+        << QByteArray("comp[:len(comp) // 2]") << QByteArray("crc") << QByteArray("damaged data");
+    QTest::newRow("not deflate data") << QByteArray("random.Random(1).randbytes(len(comp))")
+                                      << QByteArray("crc") << QByteArray("damaged data");
+}
+
+// A member too large for the writer threads whose data is bad: reported as such, nothing of it left,
+// and the member after it extracted.
+void TestParallelExtract::largeMemberDamaged() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, crc);
+    QFETCH(QByteArray, problem);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString zip = dir.filePath("D.zip");
+    QCOMPARE(RawZip("import random\n"
+                    "r = random.Random(2)\n"
+                    "data = bytes(r.choices(b'abcdefgh \\n', k=6 << 20))\n"
+                    "comp = deflate(data)\n"
+                    "crc = zlib.crc32(data)\n"
+                    "z = Zip()\n"
+                    "z.add(b'big/large.txt', " +
+                        stored + ", plain=b'', size=len(data), crc=" + crc +
+                        ")\n"
+                        "z.add(b'after.txt', deflate(b'after\\n'))\n"
+                        "z.save(sys.argv[1])\n",
+                    zip)
+                 .exitCode,
+             0);
+    const RunResult run = Run(Tool("pkunzip"), {"-d", zip, dir.filePath("out/")}, dir.path());
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(problem + ": big/large.txt"), run.err.constData());
+    QCOMPARE(ReadFile(dir.filePath("out/after.txt")), QByteArray("after\n"));
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"after.txt"});
+}
+
+void TestParallelExtract::sameNameTwiceIsAskedAbout_data() {
+    QTest::addColumn<QString>("processors");
+    QTest::addColumn<bool>("large");         // the second copy too large for a writer thread
+    QTest::addColumn<QByteArray>("answers"); // to "already exists"
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("written by a thread, replaced") << "" << false << QByteArray("y\n") << true;
+    QTest::newRow("written by a thread, kept") << "" << false << QByteArray("n\n") << false;
+    QTest::newRow("written by a thread, end of input") << "" << false << QByteArray() << false;
+    QTest::newRow("one processor, replaced") << "0" << false << QByteArray("y\n") << true;
+    QTest::newRow("one processor, kept") << "0" << false << QByteArray("n\n") << false;
+    QTest::newRow("large, kept") << "" << true << QByteArray("n\n") << false;
+}
+
+// A zipfile that holds one name twice, extracted into a directory the run makes: the second copy
+// asks before it replaces the first, in its place among the members, however it is written.
+void TestParallelExtract::sameNameTwiceIsAskedAbout() {
+    QFETCH(QString, processors);
+    QFETCH(bool, large);
+    QFETCH(QByteArray, answers);
+    QFETCH(bool, replaced);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString zip = dir.filePath("T.zip");
+    QCOMPARE(RawZip(QByteArray("large = ") + (large ? "True" : "False") +
+                        "\n"
+                        "second = b'second\\n' + (b'x' * (5 << 20) if large else b'')\n"
+                        "z = Zip()\n"
+                        "for i in range(30):\n"
+                        "    z.add(b'd/f%02d.txt' % i, deflate(b'%d\\n' % i))\n"
+                        "    if i == 10:\n"
+                        "        z.add(b'd/twice.txt', deflate(b'first\\n'))\n"
+                        "    if i == 20:\n"
+                        "        z.add(b'd/twice.txt', deflate(second))\n"
+                        "z.save(sys.argv[1])\n",
+                    zip)
+                 .exitCode,
+             0);
+    QStringList args{"-d", zip, dir.filePath("out/")};
+    QString program = Tool("pkunzip");
+    if (!processors.isEmpty()) {
+        args = QStringList{"-c", processors, program} + args;
+        program = Client("taskset");
+    }
+    const RunResult run = Run(program, args, dir.path(), answers);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, replaced ? 0 : 1);
+    QCOMPARE(int(run.out.count("already exists. Overwrite (y/n/a/r)?")), 1);
+    // asked after the first copy and the members before the second, before the members after it
+    const qsizetype asked = run.out.indexOf("d/twice.txt already exists");
+    QVERIFY(run.out.indexOf("d/twice.txt") < run.out.indexOf("d/f20.txt"));
+    QVERIFY(run.out.indexOf("d/f20.txt") < asked);
+    QVERIFY(run.out.indexOf("d/f21.txt") > asked);
+    const QByteArray twice = ReadFile(dir.filePath("out/d/twice.txt"));
+    QCOMPARE(twice.left(7), replaced ? QByteArray("second\n") : QByteArray("first\n"));
+    QCOMPARE(twice.size(), replaced && large ? 7 + (5 << 20) : 6 + int(replaced));
+    QCOMPARE(
+        QDir(dir.filePath("out/d")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+        31);
 }
 
 QTEST_GUILESS_MAIN(TestParallelExtract)

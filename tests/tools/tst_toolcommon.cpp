@@ -1,11 +1,17 @@
 // The shared rules of the archivers, as tables: switch groups, DOS wildcards, member-name safety and
-// the comment text.
+// the comment text; the free-space check.
 #include "CommentText.h"
+#include "FreeSpace.h"
 #include "MemberName.h"
 #include "ToolArgs.h"
 #include "Wildcard.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 class TestToolCommon : public QObject {
     Q_OBJECT
@@ -24,6 +30,7 @@ private slots:
     void memberMatches();
     void comment_data();
     void comment();
+    void freeSpace();
 };
 
 static std::vector<std::string> Words(const QStringList& list) {
@@ -244,6 +251,31 @@ void TestToolCommon::comment() {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, comment);
     QCOMPARE(QByteArray::fromStdString(tools::CommentFromInput(input.toStdString())), comment);
+}
+
+// The kept estimate lets many small members through without asking the volume, and never refuses a
+// member by itself: a member refused is one the volume itself has no room for.
+void TestToolCommon::freeSpace() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const int fd = open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    struct statvfs volume {};
+    QCOMPARE(fstatvfs(fd, &volume), 0);
+    const uint64_t free = uint64_t(geteuid() == 0 ? volume.f_bfree : volume.f_bavail) * volume.f_frsize;
+    QVERIFY(free > (1u << 20));
+
+    tools::FreeSpace space;
+    for (int i = 0; i < 1000; ++i)
+        QVERIFY(space.Holds(fd, 4000));
+    // three halves of the free space: the estimate runs out, the volume still has room for each
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(space.Holds(fd, free / 2));
+    QVERIFY(!space.Holds(fd, free * 2));
+    QVERIFY(!space.Holds(fd, UINT64_MAX));
+    QVERIFY(space.Holds(fd, 0));
+    QVERIFY(space.Holds(fd, 4000));
+    close(fd);
 }
 
 QTEST_GUILESS_MAIN(TestToolCommon)

@@ -16,6 +16,8 @@ public:
 
     // `relative` (below the root) was just made; parents come before their children.
     void Add(const std::string& relative) { paths_.push_back(relative); }
+    // Whether `relative` is the last directory made.
+    bool LastIs(const std::string& relative) const { return !paths_.empty() && paths_.back() == relative; }
     // The member landed: its directories stay.
     void Keep() { paths_.clear(); }
 

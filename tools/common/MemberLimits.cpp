@@ -1,22 +1,15 @@
 #include "MemberLimits.h"
 
 #include <cerrno>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace tools {
 
-DeclaredSize CheckDeclaredSize(const zip_stat_t& st, int dirFd) {
+DeclaredSize CheckDeclaredSize(const zip_stat_t& st, int dirFd, FreeSpace& space) {
     if (!(st.valid & ZIP_STAT_SIZE))
         return DeclaredSize::Fits;
-    struct statvfs volume {};
-    if (fstatvfs(dirFd, &volume) == 0) {
-        // root may use the blocks kept back for it
-        const uint64_t blocks = geteuid() == 0 ? volume.f_bfree : volume.f_bavail;
-        const uint64_t unit = volume.f_frsize ? volume.f_frsize : volume.f_bsize;
-        if (unit != 0 && st.size / unit >= blocks)
-            return DeclaredSize::BeyondFreeSpace;
-    }
+    if (!space.Holds(dirFd, st.size))
+        return DeclaredSize::BeyondFreeSpace;
     if ((st.valid & ZIP_STAT_COMP_METHOD) && (st.valid & ZIP_STAT_COMP_SIZE) &&
         st.comp_method == ZIP_CM_DEFLATE && st.size > kDeflateSlack &&
         (st.size - kDeflateSlack) / kMaxDeflateRatio > st.comp_size)

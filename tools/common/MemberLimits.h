@@ -1,6 +1,8 @@
 #pragma once
 // Limits a member's sizes must keep: checked before anything of it is written, and while its data is
 // written, so that a member that lies about its size writes no more than it declared.
+#include "FreeSpace.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <zip.h>
@@ -16,7 +18,7 @@ enum class DeclaredSize { Fits, BeyondFreeSpace, Impossible };
 
 // The member's declared uncompressed size against the free space of the volume of `dirFd` and
 // against what its compressed size can give.
-DeclaredSize CheckDeclaredSize(const zip_stat_t& st, int dirFd);
+DeclaredSize CheckDeclaredSize(const zip_stat_t& st, int dirFd, FreeSpace& space);
 
 // Writes a member's data to `fd`, refusing every byte past `declared`.
 class BoundedWriter {

@@ -96,11 +96,31 @@ void ParallelWriter::Work() {
             heldBytes_ -= held;
             slot->finished = true;
             ++finishedCount_;
-            wake = waiting_;
+            // The extractor waits for the first result in member order. It is woken once half the
+            // queue is done, not for every result, so it hands over jobs in batches instead of taking
+            // turns with the writers one job at a time.
+            wake = waiting_ && pending_.front()->finished &&
+                   pending_.size() - finishedCount_ <= countLimit_ / 2;
         }
         if (wake)
             room_.notify_all();
     }
+}
+
+bool ParallelWriter::Link(int fd, int dirFd, const std::string& leaf) {
+    // Linking the descriptor itself spares the kernel a walk through /proc for every file. Where the
+    // kernel refuses it to this user (before Linux 6.10 it asks for CAP_DAC_READ_SEARCH), /proc does.
+    if (linkByDescriptor_) {
+        if (linkat(fd, "", dirFd, leaf.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+            return false;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), dirFd, leaf.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    linkByDescriptor_ = false;
+    return true;
 }
 
 void ParallelWriter::Write(WriteDone& done) {
@@ -177,8 +197,7 @@ void ParallelWriter::Write(WriteDone& done) {
         futimens(fd.Get(), times);
     }
     // Whole and checked: now it gets its name. An existing name is never replaced here.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd.Get());
-    if (linkat(AT_FDCWD, self.c_str(), job.dir->Get(), job.leaf.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (!Link(fd.Get(), job.dir->Get(), job.leaf)) {
         if (errno == ENOENT || errno == EEXIST) // its directory went, or a file of its name came
             return fail(WriteResult::RetryInOrder, "");
         return fail(errno == ENOSPC || errno == EDQUOT ? WriteResult::DiskFull : WriteResult::DataError,

@@ -5,6 +5,7 @@
 #include "MemberLimits.h"
 #include "MemberName.h"
 #include "Processors.h"
+#include "RawInflater.h"
 #include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
@@ -136,7 +137,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     if (safe->empty())
         return skip("unsafe name, it would land outside the output directory");
 
-    switch (CheckDeclaredSize(st, outFd_.Get())) {
+    switch (CheckDeclaredSize(st, outFd_.Get(), freeSpace_)) {
     case DeclaredSize::Fits:
         break;
     case DeclaredSize::BeyondFreeSpace:
@@ -159,21 +160,34 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
 
     std::string relative = options_.restoreDirs ? *safe : SplitPath(*safe).second;
     auto made = std::make_unique<MadeDirs>(outFd_.Get());
+    bool handOffFailed = false;
     for (;;) {
         auto [dirPart, leaf] = SplitPath(relative);
         // The directory of the last member handed to the writer is still open: members mostly come
         // directory by directory, and it stays (its removal, if its member fails, waits for the end).
         std::shared_ptr<UniqueFd> dir;
+        bool madeByThisRun = false;
         if (forWriter && writerDir_ && dirPart == writerDirPart_) {
             dir = writerDir_;
+            madeByThisRun = writerDirMade_;
         } else {
             UniqueFd opened = OpenRelativeDir(dirPart, made.get());
             if (!opened.Valid())
                 return skip(DirectoryProblem(errno));
             dir = std::make_shared<UniqueFd>(std::move(opened));
+            madeByThisRun = !dirPart.empty() && made->LastIs(dirPart);
         }
+        // In a directory this run made, a name is taken only by an earlier member of the same name or
+        // by another program meanwhile; the writer never replaces a file (it links the new one in),
+        // and a name found taken there comes back here in member order, to be asked about. Looking
+        // the name up first would take the directory's lock once more for every file.
+        const bool lookUp = !(forWriter && madeByThisRun && !handOffFailed);
+        // A member written here renames over what it finds, so an earlier member of the same name that
+        // is still on a writer thread must have landed before the name is looked up.
+        if (lookUp && (!forWriter || handOffFailed))
+            Flush();
         struct stat existing {};
-        const bool exists = fstatat(dir->Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+        const bool exists = lookUp && fstatat(dir->Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists) {
             Flush();
             if (S_ISLNK(existing.st_mode))
@@ -202,10 +216,16 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
             }
         }
         // A new file goes to the parallel writer; one that replaces another is written here.
-        if (!exists && forWriter && HandOff(index, st, mode, dir, leaf, relative, made)) {
-            writerDirPart_ = dirPart;
-            writerDir_ = dir;
-            return ExtractOutcome::Deferred;
+        if (!exists && forWriter && !handOffFailed) {
+            if (HandOff(index, st, mode, dir, leaf, relative, made)) {
+                writerDirPart_ = dirPart;
+                writerDir_ = dir;
+                writerDirMade_ = madeByThisRun;
+                return ExtractOutcome::Deferred;
+            }
+            handOffFailed = true;
+            if (!lookUp)
+                continue; // written here, which may replace a file: the name is looked up first
         }
         // not handed off (or its raw data could not be read): written here, with its own messages
         if (!member && !(member = OpenMember(index, st, failure)))
@@ -299,15 +319,33 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     std::unique_ptr<WriteBehind> behind;
     if ((st.valid & ZIP_STAT_SIZE) && st.size > ParallelWriter::kLargestHeld && UsableProcessors() > 1)
         behind = std::make_unique<WriteBehind>(out);
+    std::unique_ptr<RawInflater> inflater;
+    if (behind && !encrypted && (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+        (st.valid & ZIP_STAT_INDEX)) {
+        ZipFilePtr stored(zip_fopen_index(archive_, st.index, ZIP_FL_COMPRESSED));
+        if (stored) {
+            member.reset();
+            inflater = std::make_unique<RawInflater>(std::move(stored));
+        } else {
+            zip_error_clear(archive_); // read through libzip as before
+        }
+    }
     for (;;) {
         char* const data = behind ? behind->Empty() : buffer.data();
-        zip_int64_t got = zip_fread(member.get(), data, behind ? WriteBehind::kBuffer : buffer.size());
+        const size_t room = behind ? WriteBehind::kBuffer : buffer.size();
+        zip_int64_t got = inflater ? inflater->Read(data, room) : zip_fread(member.get(), data, room);
         if (behind && got <= 0)
             behind->Fill(data, 0);
         if (behind && got > 0) {
             if (!behind->Fill(data, static_cast<size_t>(got)))
                 break; // the write's failure is taken below
             continue;
+        }
+        if (got < 0 && inflater) {
+            const bool ended = inflater->Failure() == RawInflater::Problem::EndOfZipfile;
+            outcome = ended ? ExtractOutcome::ReadError : ExtractOutcome::DataError;
+            problem = ended ? "unexpected end of zipfile" : "damaged data";
+            break;
         }
         if (got < 0) {
             const int zipError = zip_error_code_zip(zip_file_get_error(member.get()));
@@ -501,12 +539,12 @@ void SafeExtractor::Deliver(Waiting waiting) {
 int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched) {
     using namespace unzip_exit;
     // Members are written on other threads when the process may use several processors; everything
-    // else (checks, questions, directories, messages) stays in member order on this one. Two writers:
-    // files made in one directory take the kernel's lock on it in turn, and with more writers the
-    // waiting costs more than they add (measured on ext4 and tmpfs).
+    // else (checks, questions, directories, messages) stays in member order on this one. Four writers:
+    // files made in one directory take the kernel's lock on it in turn, and past four the waiting
+    // costs more than they add (measured on ext4 and tmpfs, 1,000 files a directory).
     const unsigned processors = UsableProcessors();
     if (processors > 1 && !writer_)
-        writer_ = std::make_unique<ParallelWriter>(std::min(processors - 1, 2u));
+        writer_ = std::make_unique<ParallelWriter>(std::min(processors - 1, 4u));
     result_ = kOk;
     diskFull_ = false;
     matched = false;

@@ -3,6 +3,7 @@
 // following links, links are neither created nor written through, and each file is written under a
 // temporary name and renamed into place only after its CRC has been checked.
 #include "CodeWord.h"
+#include "FreeSpace.h"
 #include "Handles.h"
 #include "MadeDirs.h"
 #include "ParallelWriter.h"
@@ -75,6 +76,8 @@ private:
     std::unique_ptr<ParallelWriter> writer_;
     std::string writerDirPart_; // the directory of the last member handed to the writer
     std::shared_ptr<UniqueFd> writerDir_;
+    bool writerDirMade_ = false; // made by this run
+    FreeSpace freeSpace_;
     std::chrono::steady_clock::time_point lastFlush_{};
 };
 

@@ -8,6 +8,7 @@
 #include "MemberRanges.h"
 #include "SafeExtractor.h"
 #include "SystemProblem.h"
+#include "TimeZone.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
 
@@ -50,6 +51,7 @@ bool StartsLikeZipfile(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tools::ReadTimeZoneOnce();
     tools::SetToolName("pkunzip");
     tools::CleanUpOnInterrupt(kInterrupted);
     const std::vector<std::string> words(argv + 1, argv + argc);

@@ -8,6 +8,7 @@
 #include "MemberRanges.h"
 #include "SafeExtractor.h"
 #include "SystemProblem.h"
+#include "TimeZone.h"
 #include "UnzipExit.h"
 
 #include <cerrno>
@@ -30,6 +31,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    tools::ReadTimeZoneOnce();
     tools::SetToolName("self-extractor");
     tools::CleanUpOnInterrupt(kInterrupted);
     tools::CodeWordSource codeWord;
