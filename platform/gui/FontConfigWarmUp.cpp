@@ -54,8 +54,9 @@ void FontConfigWarmUp::listFontsAndImageFormats() {
         // reentrant; the plugin list they share is filled under its own lock.
         // A reader told its format reads only the list, loading no plugin.
         lister = std::thread([read = configRead] {
-            // Normally long done; if not, listing the fonts reads the
-            // configuration a second time, which costs no more than waiting.
+            // Normally long done. A configuration thread that got no time is
+            // not waited for longer: listing the fonts then reads the
+            // configuration itself, which fontconfig allows beside it.
             read.wait_for(std::chrono::milliseconds(20));
             QFontDatabase::families();
             QByteArray none;
