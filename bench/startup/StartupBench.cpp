@@ -131,6 +131,7 @@ int StartOnce(int argc, char* argv[]) {
         SetToolRunner(&runner);
         SetProgramDirForTest(args.value(2));
         marks.mark("icon");
+        MainFrm::RegisterCtl3dBeforeBuild();
         auto frame = std::make_unique<MainFrm>();
         if (fonts)
             fonts->finish();
