@@ -1,6 +1,7 @@
 // Extraction with writer threads: a member that fails leaves nothing of itself and every other member
 // whole, and the console shows the members in their order, whether they went to a writer thread
-// (small, stored or deflated) or were written in order (large).
+// (small, stored or deflated) or were written in order (large); a name met twice is asked about in its
+// place among the members.
 #include "RawZip.h"
 #include "ToolHarness.h"
 
@@ -46,6 +47,14 @@ const char kCheck[] = "import os, sys, zipfile\n"
                       "        assert not name.startswith('.'), name\n"
                       "print('ok')\n";
 
+// Runs `program` on the processors `processors` (taskset's list; "" for all the process may use).
+RunResult RunOn(const QString& processors, const QString& program, const QStringList& args,
+                const QString& workDir, const QByteArray& input = {}) {
+    if (processors.isEmpty())
+        return Run(program, args, workDir, input);
+    return Run(Client("taskset"), QStringList{"-c", processors, program} + args, workDir, input);
+}
+
 } // namespace
 
 class TestParallelExtract : public QObject {
@@ -54,10 +63,8 @@ private slots:
     void initTestCase();
     void failedMemberAloneIsMissing_data();
     void failedMemberAloneIsMissing();
-    void largeMemberStopsAtItsDeclaredSize_data();
-    void largeMemberStopsAtItsDeclaredSize();
-    void largeMemberDamaged_data();
-    void largeMemberDamaged();
+    void largeMemberFails_data();
+    void largeMemberFails();
     void sameNameTwiceIsAskedAbout_data();
     void sameNameTwiceIsAskedAbout();
 };
@@ -97,11 +104,7 @@ void TestParallelExtract::failedMemberAloneIsMissing() {
         program = dir.filePath("P.exe");
         args = QStringList{"-d", dir.filePath("out")};
     }
-    if (!processors.isEmpty()) {
-        args = QStringList{"-c", processors, program} + args;
-        program = Client("taskset");
-    }
-    const RunResult run = Run(program, args, dir.path());
+    const RunResult run = RunOn(processors, program, args, dir.path());
     QVERIFY(run.finished);
     QVERIFY2(run.exitCode != 0, run.out.constData());
     if (runner == "pkunzip")
@@ -126,80 +129,62 @@ void TestParallelExtract::failedMemberAloneIsMissing() {
     QCOMPARE(shown, members);
 }
 
-void TestParallelExtract::largeMemberStopsAtItsDeclaredSize_data() {
-    QTest::addColumn<QString>("processors");
-    QTest::newRow("written behind the inflating") << "";
-    QTest::newRow("one processor") << "0";
-}
-
-// A member too large for the writer threads, whose data runs past its declared size: the write stops
-// there, and nothing of it stays.
-void TestParallelExtract::largeMemberStopsAtItsDeclaredSize() {
-    QFETCH(QString, processors);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString zip = dir.filePath("L.zip");
-    QCOMPARE(RawZip("z = Zip()\n"
-                    "z.add(b'a.txt', deflate(b'first\\n'))\n"
-                    "z.add(b'big/large.bin', deflate(b'\\0' * (12 << 20)), plain=b'', size=5 << 20, crc=0)\n"
-                    "z.save(sys.argv[1])\n",
-                    zip)
-                 .exitCode,
-             0);
-    QStringList args{"-d", zip, dir.filePath("out/")};
-    QString program = Tool("pkunzip");
-    if (!processors.isEmpty()) {
-        args = QStringList{"-c", processors, program} + args;
-        program = Client("taskset");
-    }
-    const RunResult run = Run(program, args, dir.path());
-    QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains("more data than its declared size"), run.err.constData());
-    QCOMPARE(ReadFile(dir.filePath("out/a.txt")), QByteArray("first\n"));
-    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{"a.txt"});
-}
-
-void TestParallelExtract::largeMemberDamaged_data() {
-    QTest::addColumn<QByteArray>("stored"); // Python: the member's stored data, from `comp`
-    QTest::addColumn<QByteArray>("crc");    // Python: its CRC, from `crc`
+void TestParallelExtract::largeMemberFails_data() {
+    QTest::addColumn<QString>("processors"); // for taskset, "" for all
+    QTest::addColumn<QByteArray>("stored");  // Python: the member's stored data, from `data` and `comp`
+    QTest::addColumn<QByteArray>("size");    // Python: its declared size
+    QTest::addColumn<QByteArray>("crc");     // Python: its CRC, from `crc`
     QTest::addColumn<QByteArray>("problem");
-    QTest::newRow("wrong CRC") << QByteArray("comp") << QByteArray("crc ^ 1") << QByteArray("CRC error");
+    const QByteArray zeros = "deflate(b'\\0' * (12 << 20))";
+    QTest::newRow("past its declared size, written behind the inflating")
+        << "" << zeros << QByteArray("5 << 20") << QByteArray("0")
+        << QByteArray("more data than its declared size, a zip bomb");
+    QTest::newRow("past its declared size, one processor")
+        << "0" << zeros << QByteArray("5 << 20") << QByteArray("0")
+        << QByteArray("more data than its declared size, a zip bomb");
+    QTest::newRow("wrong CRC") << "" << QByteArray("comp") << QByteArray("len(data)") << QByteArray("crc ^ 1")
+                               << QByteArray("CRC error");
     QTest::newRow("stream stops half way")
-        << QByteArray("comp[:len(comp) // 2]") << QByteArray("crc") << QByteArray("damaged data");
-    QTest::newRow("not deflate data") << QByteArray("random.Random(1).randbytes(len(comp))")
-                                      << QByteArray("crc") << QByteArray("damaged data");
+        << "" << QByteArray("comp[:len(comp) // 2]") << QByteArray("len(data)") << QByteArray("crc")
+        << QByteArray("damaged data");
+    QTest::newRow("not deflate data")
+        << "" << QByteArray("random.Random(1).randbytes(len(comp))") << QByteArray("len(data)")
+        << QByteArray("crc") << QByteArray("damaged data");
 }
 
-// A member too large for the writer threads whose data is bad: reported as such, nothing of it left,
-// and the member after it extracted.
-void TestParallelExtract::largeMemberDamaged() {
+// A member too large for the writer threads whose data is bad: the write stops, the member is reported,
+// nothing of it stays, and the members around it are extracted.
+void TestParallelExtract::largeMemberFails() {
+    QFETCH(QString, processors);
     QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, size);
     QFETCH(QByteArray, crc);
     QFETCH(QByteArray, problem);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString zip = dir.filePath("D.zip");
+    const QString zip = dir.filePath("L.zip");
     QCOMPARE(RawZip("import random\n"
                     "r = random.Random(2)\n"
                     "data = bytes(r.choices(b'abcdefgh \\n', k=6 << 20))\n"
                     "comp = deflate(data)\n"
                     "crc = zlib.crc32(data)\n"
                     "z = Zip()\n"
-                    "z.add(b'big/large.txt', " +
-                        stored + ", plain=b'', size=len(data), crc=" + crc +
+                    "z.add(b'a.txt', deflate(b'first\\n'))\n"
+                    "z.add(b'big/large.bin', " +
+                        stored + ", plain=b'', size=" + size + ", crc=" + crc +
                         ")\n"
                         "z.add(b'after.txt', deflate(b'after\\n'))\n"
                         "z.save(sys.argv[1])\n",
                     zip)
                  .exitCode,
              0);
-    const RunResult run = Run(Tool("pkunzip"), {"-d", zip, dir.filePath("out/")}, dir.path());
+    const RunResult run = RunOn(processors, Tool("pkunzip"), {"-d", zip, dir.filePath("out/")}, dir.path());
     QCOMPARE(run.exitCode, 2);
-    QVERIFY2(run.err.contains(problem + ": big/large.txt"), run.err.constData());
+    QVERIFY2(run.err.contains(problem + ": big/large.bin"), run.err.constData());
+    QCOMPARE(ReadFile(dir.filePath("out/a.txt")), QByteArray("first\n"));
     QCOMPARE(ReadFile(dir.filePath("out/after.txt")), QByteArray("after\n"));
     QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{"after.txt"});
+             (QStringList{"a.txt", "after.txt"}));
 }
 
 void TestParallelExtract::sameNameTwiceIsAskedAbout_data() {
@@ -239,13 +224,8 @@ void TestParallelExtract::sameNameTwiceIsAskedAbout() {
                     zip)
                  .exitCode,
              0);
-    QStringList args{"-d", zip, dir.filePath("out/")};
-    QString program = Tool("pkunzip");
-    if (!processors.isEmpty()) {
-        args = QStringList{"-c", processors, program} + args;
-        program = Client("taskset");
-    }
-    const RunResult run = Run(program, args, dir.path(), answers);
+    const RunResult run =
+        RunOn(processors, Tool("pkunzip"), {"-d", zip, dir.filePath("out/")}, dir.path(), answers);
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, replaced ? 0 : 1);
     QCOMPARE(int(run.out.count("already exists. Overwrite (y/n/a/r)?")), 1);
