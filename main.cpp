@@ -30,6 +30,7 @@ int main(int argc, char* argv[]) {
     const QString commandLine = words.join(QLatin1Char(' '));
 
     int result = 0;
+    MainFrm::RegisterCtl3dBeforeBuild();
     {
         MainFrm w;
         fonts.finish();

@@ -40,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -49,8 +50,19 @@ const QString kCtl3dFile = QStringLiteral("/CTL3D.DLL");
 
 MainFrm::MainFrm(QWidget* parent) : QMainWindow(parent) {
     BuildLayout();
+    // A scroll bar polished by the platform's style paints with transparency and keeps
+    // that when Form_Load switches to the 3-D style, so the last row of a groove too short
+    // for both arrows shows the panel behind. Built under the 3-D style already
+    // (RegisterCtl3dBeforeBuild), a bar would paint opaque and leave that row unpainted.
+    for (QScrollBar* bar : findChildren<QScrollBar*>())
+        bar->setAttribute(Qt::WA_OpaquePaintEvent, false);
     ConnectHandlers();
     SetRecentMenu(this);
+}
+
+void MainFrm::RegisterCtl3dBeforeBuild() {
+    if (FileExists(GetSystemDir() + kCtl3dFile))
+        RegisterCtl3d();
 }
 
 MainFrm::~MainFrm() {

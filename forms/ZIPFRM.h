@@ -52,6 +52,12 @@ public:
     // once (another copy is running). commandLine: the archive path, or empty.
     bool Form_Load(const QString& commandLine);
 
+    // Registers the 3-D controls before the window is built, where Form_Load will
+    // register them, so that every control is built and polished under the style it
+    // keeps; Form_Load's own registration then changes nothing. Call it once, before
+    // the first MainFrm.
+    static void RegisterCtl3dBeforeBuild();
+
     // RecentMenu
     void setRecentCaption(int index, const QString& caption) override;
     void showRecentItem(int index) override;

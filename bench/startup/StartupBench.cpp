@@ -29,6 +29,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -79,6 +80,10 @@ public:
     Marks* marks = nullptr;
 
     bool notify(QObject* receiver, QEvent* event) override {
+        // Other threads (D-Bus, the font list) deliver their own events through here too;
+        // counting them would race on depth and could miss the end of the paint.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         if (!painted && event->type() == QEvent::Paint && receiver == window)
             paintSeen = true;
         ++depth;
@@ -126,6 +131,7 @@ int StartOnce(int argc, char* argv[]) {
         SetToolRunner(&runner);
         SetProgramDirForTest(args.value(2));
         marks.mark("icon");
+        MainFrm::RegisterCtl3dBeforeBuild();
         auto frame = std::make_unique<MainFrm>();
         if (fonts)
             fonts->finish();

@@ -2,18 +2,19 @@
 
 // Reads the system's font configuration on a thread of its own while the
 // program connects to the display, so that the first window to measure text
-// finds it read. Qt would read it on the user-interface thread at that moment;
-// the font configuration library is safe to start from two threads at once.
+// finds it read. Qt would read it on the user-interface thread at that moment.
 // Construct it first thing in main(). Once the application exists,
-// listFontsAndImageFormats() waits for the configuration and then, on a second
-// thread while the first window is being built, has Qt list the installed fonts
-// and the image-format plugins (the menu bar's first icon is read from a file).
-// The window's first use of either waits for the list under Qt's own lock.
-// Call finish() after the first window is built and before the application
-// ends. Without listFontsAndImageFormats(), call finish() before the first
-// window is built: Qt then finds the configuration read instead of reading it
-// a second time beside a thread that has not finished.
+// listFontsAndImageFormats() starts a second thread, beside the building of
+// the first window, that has Qt list the installed fonts and the image-format
+// plugins (the menu bar's first icon is read from a file); the window's first
+// use of either waits for that list under Qt's own lock. Call finish() after
+// the first window is built.
+//
+// Nothing waits for the configuration thread without a bound: the font
+// configuration library is safe to start from two threads at once, so a user
+// that comes first reads it itself, as it would without this class.
 
+#include <future>
 #include <thread>
 
 class FontConfigWarmUp {
@@ -26,6 +27,7 @@ public:
     FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
 
 private:
+    std::shared_future<void> configRead;
     std::thread reader;
     std::thread lister;
 };

@@ -4,6 +4,12 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+namespace {
+
+const QString kClassic = QStringLiteral("Windows");
+
+} // namespace
+
 void StyleCtl3d::Ctl3dRegister(quintptr) {
     if (!registered && QApplication::style())
         defaultStyle = QApplication::style()->name();
@@ -11,7 +17,11 @@ void StyleCtl3d::Ctl3dRegister(quintptr) {
 }
 
 void StyleCtl3d::Ctl3dAutoSubclass(quintptr) {
-    if (QStyle* windows = QStyleFactory::create(QStringLiteral("Windows")))
+    // A second style of the same kind would look the same, but every control
+    // would be polished again and measure its text anew.
+    if (QApplication::style() && QApplication::style()->name().compare(kClassic, Qt::CaseInsensitive) == 0)
+        return;
+    if (QStyle* windows = QStyleFactory::create(kClassic))
         QApplication::setStyle(windows);
 }
 

@@ -53,6 +53,7 @@ int main(int argc, char* argv[]) {
     SetProgramDirForTest(QDir(args[1]).absolutePath());
 
     bool ok = true;
+    MainFrm::RegisterCtl3dBeforeBuild(); // as main.cpp does
     {
         MainFrm w;
         if (!w.Form_Load(QString()))
