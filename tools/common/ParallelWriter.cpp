@@ -2,6 +2,7 @@
 
 #include "MemberLimits.h"
 #include "SystemProblem.h"
+#include "UnnamedFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,7 +15,7 @@ namespace tools {
 
 ParallelWriter::ParallelWriter(unsigned workers)
     : heldLimit_(uint64_t{workers} * 2 * kLargestHeld), countLimit_(workers * 16),
-      usable_(access("/proc/self/fd", X_OK) == 0) { // files are linked in through /proc
+      usable_(CanNameUnnamedFiles()) {
     for (unsigned i = 0; i < workers; ++i)
         threads_.emplace_back([this] { Work(); });
 }
@@ -99,28 +100,12 @@ void ParallelWriter::Work() {
             // The extractor waits for the first result in member order. It is woken once half the
             // queue is done, not for every result, so it hands over jobs in batches instead of taking
             // turns with the writers one job at a time.
-            wake = waiting_ && pending_.front()->finished &&
-                   pending_.size() - finishedCount_ <= countLimit_ / 2;
+            wake =
+                waiting_ && pending_.front()->finished && pending_.size() - finishedCount_ <= countLimit_ / 2;
         }
         if (wake)
             room_.notify_all();
     }
-}
-
-bool ParallelWriter::Link(int fd, int dirFd, const std::string& leaf) {
-    // Linking the descriptor itself spares the kernel a walk through /proc for every file. Where the
-    // kernel refuses it to this user (before Linux 6.10 it asks for CAP_DAC_READ_SEARCH), /proc does.
-    if (linkByDescriptor_) {
-        if (linkat(fd, "", dirFd, leaf.c_str(), AT_EMPTY_PATH) == 0)
-            return true;
-        if (errno != ENOENT && errno != EPERM && errno != EINVAL)
-            return false;
-    }
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (linkat(AT_FDCWD, self.c_str(), dirFd, leaf.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        return false;
-    linkByDescriptor_ = false;
-    return true;
 }
 
 void ParallelWriter::Write(WriteDone& done) {
@@ -129,7 +114,7 @@ void ParallelWriter::Write(WriteDone& done) {
         done.result = result;
         done.problem = std::move(problem);
     };
-    UniqueFd fd(openat(job.dir->Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    UniqueFd fd(MakeUnnamedFile(job.dir->Get()));
     if (!fd.Valid()) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
             usable_ = false; // no unnamed files here: the extractor writes in order, as before
@@ -197,7 +182,7 @@ void ParallelWriter::Write(WriteDone& done) {
         futimens(fd.Get(), times);
     }
     // Whole and checked: now it gets its name. An existing name is never replaced here.
-    if (!Link(fd.Get(), job.dir->Get(), job.leaf)) {
+    if (!NameUnnamedFile(fd.Get(), job.dir->Get(), job.leaf)) {
         if (errno == ENOENT || errno == EEXIST) // its directory went, or a file of its name came
             return fail(WriteResult::RetryInOrder, "");
         return fail(errno == ENOSPC || errno == EDQUOT ? WriteResult::DiskFull : WriteResult::DataError,

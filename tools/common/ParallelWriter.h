@@ -75,8 +75,6 @@ private:
     };
     void Work();
     void Write(WriteDone& done);
-    // Gives the unnamed file `fd` the name `leaf` in `dirFd`; false with errno set as linkat sets it.
-    bool Link(int fd, int dirFd, const std::string& leaf);
 
     std::vector<std::thread> threads_;
     mutable std::mutex mutex_;
@@ -92,7 +90,6 @@ private:
     unsigned idleWorkers_ = 0;
     bool waiting_ = false; // the extractor waits in Next
     std::atomic<bool> usable_;
-    std::atomic<bool> linkByDescriptor_{true};
 };
 
 } // namespace tools

@@ -8,6 +8,7 @@
 #include "RawInflater.h"
 #include "SystemProblem.h"
 #include "ToolArgs.h"
+#include "UnnamedFile.h"
 #include "UnzipExit.h"
 #include "WriteBehind.h"
 
@@ -50,7 +51,8 @@ mode_t CurrentUmask() {
 } // namespace
 
 SafeExtractor::SafeExtractor(zip_t* archive, CodeWordSource& codeWord, ExtractOptions options)
-    : archive_(archive), codeWord_(codeWord), options_(options), umask_(CurrentUmask()) {}
+    : archive_(archive), codeWord_(codeWord), options_(options), umask_(CurrentUmask()),
+      unnamedFiles_(CanNameUnnamedFiles()) {}
 
 bool SafeExtractor::OpenOutputDir(const std::string& path) {
     const std::string dir = path.empty() ? "." : path;
@@ -237,7 +239,8 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         // not handed off (or its raw data could not be read): written here, with its own messages
         if (!member && !(member = OpenMember(index, st, failure)))
             return failure;
-        const ExtractOutcome outcome = WriteFile(std::move(member), st, mode, dir->Get(), leaf, relative);
+        const ExtractOutcome outcome =
+            WriteFile(std::move(member), st, mode, dir->Get(), leaf, relative, exists);
         if (outcome == ExtractOutcome::Extracted)
             made->Keep();
         return outcome;
@@ -283,16 +286,29 @@ ZipFilePtr SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, E
 }
 
 ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st, unsigned mode, int dirFd,
-                                        const std::string& leaf, const std::string& shown) {
+                                        const std::string& leaf, const std::string& shown, bool replacing) {
     const std::string memberName = st.name; // decoded, for messages
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     Flush();
 
     std::string temp;
     UniqueFd fd;
-    for (int attempt = 0; !fd.Valid() && attempt < 100; ++attempt) {
+    auto nextTemp = [&] {
         temp = ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(tempCounter_++) + ".tmp";
         ArmTemporary(dirFd, temp); // before it exists: a signal must not find it unknown
+    };
+    // A file for a new name is made unnamed and named when whole, one call less than a temporary name
+    // and its rename, and nothing to clean up after a signal; a file that replaces another goes under
+    // a temporary name that is renamed over it.
+    bool unnamed = false;
+    if (!replacing && unnamedFiles_) {
+        fd.Reset(MakeUnnamedFile(dirFd));
+        if (!fd.Valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+            unnamedFiles_ = false;
+        unnamed = fd.Valid();
+    }
+    for (int attempt = 0; !fd.Valid() && attempt < 100; ++attempt) {
+        nextTemp();
         fd.Reset(openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!fd.Valid() && errno != EEXIST)
             break;
@@ -397,16 +413,34 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
             futimens(fd.Get(), times);
         }
     }
+    if (unnamed && outcome == ExtractOutcome::Extracted && !NameUnnamedFile(fd.Get(), dirFd, leaf)) {
+        // A file of that name came meanwhile: it is replaced, as a rename would have replaced it.
+        const bool taken = errno == EEXIST;
+        if (taken) {
+            nextTemp();
+            if (NameUnnamedFile(fd.Get(), dirFd, temp))
+                unnamed = false; // renamed below
+        }
+        if (unnamed) {
+            outcome =
+                (errno == ENOSPC || errno == EDQUOT) ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
+            problem = "can't rename into place";
+        }
+    }
     if (fd.Close() != 0 && outcome == ExtractOutcome::Extracted) {
         outcome = (errno == ENOSPC || errno == EDQUOT) ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
         problem = "write error";
+        if (unnamed)
+            unlinkat(dirFd, leaf.c_str(), 0); // named already
     }
-    if (outcome == ExtractOutcome::Extracted && renameat(dirFd, temp.c_str(), dirFd, leaf.c_str()) != 0) {
-        outcome = ExtractOutcome::DataError;
-        problem = "can't rename into place";
+    if (!unnamed) {
+        if (outcome == ExtractOutcome::Extracted && renameat(dirFd, temp.c_str(), dirFd, leaf.c_str()) != 0) {
+            outcome = ExtractOutcome::DataError;
+            problem = "can't rename into place";
+        }
+        if (outcome != ExtractOutcome::Extracted && !temp.empty())
+            unlinkat(dirFd, temp.c_str(), 0);
     }
-    if (outcome != ExtractOutcome::Extracted)
-        unlinkat(dirFd, temp.c_str(), 0);
     DisarmTemporary(); // renamed into place or removed
     if (outcome != ExtractOutcome::Extracted) {
         std::cout << std::endl;

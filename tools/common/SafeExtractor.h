@@ -49,8 +49,9 @@ private:
     UniqueFd OpenRelativeDir(const std::string& relative, MadeDirs* made);
     // nullptr with `failure` set when the member is skipped or unreadable.
     ZipFilePtr OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure);
+    // `replacing`: a file of that name exists and is to be replaced.
     ExtractOutcome WriteFile(ZipFilePtr member, const zip_stat_t& st, unsigned mode, int dirFd,
-                             const std::string& leaf, const std::string& shown);
+                             const std::string& leaf, const std::string& shown, bool replacing);
     // Whether the parallel writer can take the member: plain, stored or deflated, not large.
     static bool ForParallelWriter(const zip_stat_t& st);
     // Hands a checked member to the parallel writer; false when it must be written in order.
@@ -69,6 +70,7 @@ private:
     UniqueFd outFd_;
     unsigned tempCounter_ = 0;
     unsigned umask_;
+    bool unnamedFiles_; // false once the file system has shown it makes none
     int result_ = 0;
     bool diskFull_ = false;
     bool inOrder_ = false; // writing one member in order for the parallel writer
