@@ -7,17 +7,22 @@
 
 namespace tools {
 
+namespace {
+
+uint64_t BlocksInBytes(uint64_t blocks, uint64_t unit) {
+    return blocks > std::numeric_limits<uint64_t>::max() / unit ? std::numeric_limits<uint64_t>::max()
+                                                                : blocks * unit;
+}
+
+} // namespace
+
 bool FreeSpace::Holds(int dirFd, uint64_t bytes) {
     if (dirFd != dirFd_) {
         dirFd_ = dirFd;
         known_ = false;
     }
     // a file takes whole blocks
-    auto taken = [this](uint64_t size) {
-        const uint64_t blocks = size / unit_ + (size % unit_ != 0);
-        return blocks > std::numeric_limits<uint64_t>::max() / unit_ ? std::numeric_limits<uint64_t>::max()
-                                                                     : blocks * unit_;
-    };
+    auto taken = [this](uint64_t size) { return BlocksInBytes(size / unit_ + (size % unit_ != 0), unit_); };
     if (known_ && taken(bytes) < remaining_) {
         remaining_ -= taken(bytes);
         return true;
@@ -35,8 +40,7 @@ bool FreeSpace::Holds(int dirFd, uint64_t bytes) {
     if (bytes / unit_ >= blocks)
         return false;
     known_ = true;
-    remaining_ = blocks > std::numeric_limits<uint64_t>::max() / unit_ ? std::numeric_limits<uint64_t>::max()
-                                                                       : blocks * unit_;
+    remaining_ = BlocksInBytes(blocks, unit_);
     remaining_ -= std::min(remaining_, taken(bytes));
     return true;
 }

@@ -116,7 +116,7 @@ void ParallelWriter::Write(WriteDone& done) {
     };
     UniqueFd fd(MakeUnnamedFile(job.dir->Get()));
     if (!fd.Valid()) {
-        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        if (MakesNoUnnamedFiles(errno)) {
             usable_ = false; // no unnamed files here: the extractor writes in order, as before
             return fail(WriteResult::RetryInOrder, "");
         }

@@ -183,17 +183,13 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         // by another program meanwhile; the writer never replaces a file (it links the new one in),
         // and a name found taken there comes back here in member order, to be asked about. Looking
         // the name up first would take the directory's lock once more for every file.
-        // Two members of one name are never on the writers together: whichever a writer linked first
-        // would decide which of them is asked about. The earlier one lands first, then the name is
-        // looked up.
-        const bool sameNameWaiting = forWriter && !handOffFailed && inFlight_.count(relative) != 0;
+        // A name that an earlier member still on the writers will take waits for it to land, then is
+        // looked up: two members of one name on the writers together would leave it to chance which
+        // of them is asked about, and a member written here would rename over the earlier one unasked.
+        const bool sameNameWaiting = inFlight_.count(relative) != 0;
         if (sameNameWaiting)
             Flush();
         const bool lookUp = !(forWriter && madeByThisRun && !handOffFailed && !sameNameWaiting);
-        // A member written here renames over what it finds, so an earlier member of the same name that
-        // is still on a writer thread must have landed before the name is looked up.
-        if (lookUp && (!forWriter || handOffFailed))
-            Flush();
         struct stat existing {};
         const bool exists = lookUp && fstatat(dir->Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists) {
@@ -303,7 +299,7 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     bool unnamed = false;
     if (!replacing && unnamedFiles_) {
         fd.Reset(MakeUnnamedFile(dirFd));
-        if (!fd.Valid() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        if (!fd.Valid() && MakesNoUnnamedFiles(errno))
             unnamedFiles_ = false;
         unnamed = fd.Valid();
     }
@@ -415,8 +411,7 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     }
     if (unnamed && outcome == ExtractOutcome::Extracted && !NameUnnamedFile(fd.Get(), dirFd, leaf)) {
         // A file of that name came meanwhile: it is replaced, as a rename would have replaced it.
-        const bool taken = errno == EEXIST;
-        if (taken) {
+        if (errno == EEXIST) {
             nextTemp();
             if (NameUnnamedFile(fd.Get(), dirFd, temp))
                 unnamed = false; // renamed below
@@ -438,7 +433,7 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
             outcome = ExtractOutcome::DataError;
             problem = "can't rename into place";
         }
-        if (outcome != ExtractOutcome::Extracted && !temp.empty())
+        if (outcome != ExtractOutcome::Extracted)
             unlinkat(dirFd, temp.c_str(), 0);
     }
     DisarmTemporary(); // renamed into place or removed

@@ -21,6 +21,10 @@ int MakeUnnamedFile(int dirFd) {
     return openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
 }
 
+bool MakesNoUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
 bool NameUnnamedFile(int fd, int dirFd, const std::string& name) {
     // Linking the descriptor itself spares the kernel a walk through /proc for every file. Where the
     // kernel refuses it to this user (before Linux 6.10 it asks for CAP_DAC_READ_SEARCH), /proc does.

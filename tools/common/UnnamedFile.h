@@ -8,9 +8,10 @@ namespace tools {
 // Whether this process can give an unnamed file its name (through its descriptor, or /proc).
 bool CanNameUnnamedFiles();
 
-// An unnamed file in `dirFd` open for writing, or -1 with errno set (EOPNOTSUPP, EISDIR or EINVAL
-// where the file system makes none).
+// An unnamed file in `dirFd` open for writing, or -1 with errno set.
 int MakeUnnamedFile(int dirFd);
+// Whether MakeUnnamedFile's `error` says that the file system makes no unnamed files at all.
+bool MakesNoUnnamedFiles(int error);
 
 // Gives the unnamed file `fd` the name `name` in `dirFd`; never replaces an existing file. False with
 // errno as linkat sets it.
