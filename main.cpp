@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
     int result = 0;
     MainFrm::RegisterCtl3dBeforeBuild();
     {
-        MainFrm w;
+        MainFrm w(nullptr, MainFrm::Build::TitleFirst);
         fonts.finish();
         if (!w.Form_Load(commandLine))
             return 0;

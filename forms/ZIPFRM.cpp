@@ -48,16 +48,61 @@ const QString kCtl3dFile = QStringLiteral("/CTL3D.DLL");
 
 } // namespace
 
-MainFrm::MainFrm(QWidget* parent) : QMainWindow(parent) {
-    BuildLayout();
+MainFrm::MainFrm(QWidget* parent, Build build) : QMainWindow(parent), launchDir(QDir::currentPath()) {
+    BuildTitle();
+    if (build == Build::Whole)
+        BuildPanelControls();
+    BuildMenus();
+    ConnectTitle();
+    if (build == Build::Whole) {
+        OpaqueScrollBarsOff();
+        ConnectPanels();
+    }
+    WireHints(this);
+    // The hint line's bevel is drawn on the surface LblCue sits on.
+    LblCue->parentWidget()->installEventFilter(this);
+    if (build == Build::Whole) {
+        EnterPressesButtons(this);
+        panelsBuilt = true;
+    }
+    SetRecentMenu(this);
+}
+
+void MainFrm::EnsurePanels() {
+    if (panelsBuilt)
+        return;
+    panelsBuilt = true;
+    BuildPanelControls();
+    OpaqueScrollBarsOff();
+    ConnectPanels();
+    for (QFrame* panel : {Frame2, Frame3, Frame4, Frame5, Frame6})
+        WireHints(panel);
+    EnterPressesButtons(this);
+    if (loaded)
+        SetListTabs();
+}
+
+bool MainFrm::PanelsBuilt() const {
+    return panelsBuilt;
+}
+
+bool MainFrm::event(QEvent* event) {
+    const bool result = QMainWindow::event(event);
+    // Queued, the panels are built once this paint has reached the screen.
+    if (event->type() == QEvent::Paint && !panelsBuilt && !panelsQueued) {
+        panelsQueued = true;
+        QMetaObject::invokeMethod(this, &MainFrm::EnsurePanels, Qt::QueuedConnection);
+    }
+    return result;
+}
+
+void MainFrm::OpaqueScrollBarsOff() {
     // A scroll bar polished by the platform's style paints with transparency and keeps
     // that when Form_Load switches to the 3-D style, so the last row of a groove too short
     // for both arrows shows the panel behind. Built under the 3-D style already
     // (RegisterCtl3dBeforeBuild), a bar would paint opaque and leave that row unpainted.
     for (QScrollBar* bar : findChildren<QScrollBar*>())
         bar->setAttribute(Qt::WA_OpaquePaintEvent, false);
-    ConnectHandlers();
-    SetRecentMenu(this);
 }
 
 void MainFrm::RegisterCtl3dBeforeBuild() {
@@ -70,12 +115,18 @@ MainFrm::~MainFrm() {
     delete configDialog.data();
 }
 
-void MainFrm::ConnectHandlers() {
+void MainFrm::ConnectTitle() {
     connect(DBArchive, &DBPush::clicked, this, &MainFrm::DBArchive_Click);
     connect(DBUnarchive, &DBPush::clicked, this, &MainFrm::DBUnarchive_Click);
     connect(DBSelf, &DBPush::clicked, this, &MainFrm::DBSelf_Click);
     connect(DBComment, &DBPush::clicked, this, &MainFrm::DBComment_Click);
     connect(DBExit, &DBPush::clicked, this, &MainFrm::DBExit_Click);
+    connect(configmnu, &QAction::triggered, this, &MainFrm::configmnu_Click);
+    connect(mnuexit, &QAction::triggered, this, &MainFrm::mnuexit_Click);
+    ConnectMenus();
+}
+
+void MainFrm::ConnectPanels() {
     connect(CmndOK, &QPushButton::clicked, this, [this] {
         try {
             CmndOK_Click();
@@ -89,15 +140,9 @@ void MainFrm::ConnectHandlers() {
     connect(DriveSel, &DriveListBox::driveChanged, this, &MainFrm::DriveSel_Change);
     connect(DirSel, &DirListBox::pathChanged, this, &MainFrm::DirSel_Change);
     connect(DirSel, &DirListBox::dirClicked, this, &MainFrm::DirSel_Click);
-    connect(configmnu, &QAction::triggered, this, &MainFrm::configmnu_Click);
-    connect(mnuexit, &QAction::triggered, this, &MainFrm::mnuexit_Click);
     ConnectArchivePanel();
     ConnectUnarchivePanel();
     ConnectSelfCommentPanels();
-    ConnectMenus();
-    EnterPressesButtons(this);
-    // The hint line's bevel is drawn on the surface LblCue sits on.
-    LblCue->parentWidget()->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------- start-up
@@ -119,7 +164,9 @@ bool MainFrm::Form_Load(const QString& commandLine) {
         RegisterCtl3d();
 
     QDir::setCurrent(ProgramDir());
-    SetListTabs();
+    loaded = true;
+    if (panelsBuilt)
+        SetListTabs();
     ReadSettings();
     gRecurse = true;
 
@@ -243,6 +290,7 @@ void MainFrm::ResetPanels() {
 bool MainFrm::EnterMode(int mode, const QString& caption) {
     if (ToolBusy())
         return false;
+    EnsurePanels();
     gMode = mode;
     ResetPanels();
     setWindowTitle(caption);

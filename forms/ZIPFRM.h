@@ -33,7 +33,13 @@ class FrmConfigure;
 class MainFrm : public QMainWindow, public RecentMenu {
     Q_OBJECT
 public:
-    explicit MainFrm(QWidget* parent = nullptr);
+    // How much of the window the constructor builds. Whole: every control, for a
+    // window that is used at once. TitleFirst: the title screen and the menus; the
+    // hidden panels (the file area and the four job panels) follow as soon as the
+    // window has painted for the first time, or before that when something needs
+    // them (a mode button, an archive to open): the window shows sooner.
+    enum class Build { Whole, TitleFirst };
+    explicit MainFrm(QWidget* parent = nullptr, Build build = Build::Whole);
     ~MainFrm() override;
 
     // Opens an archive in the unarchive panel with its listing, comment and the
@@ -57,6 +63,10 @@ public:
     // keeps; Form_Load's own registration then changes nothing. Call it once, before
     // the first MainFrm.
     static void RegisterCtl3dBeforeBuild();
+
+    // Builds the hidden panels if they are not built yet (Build::TitleFirst).
+    void EnsurePanels();
+    bool PanelsBuilt() const;
 
     // RecentMenu
     void setRecentCaption(int index, const QString& caption) override;
@@ -197,20 +207,25 @@ public:
     void mnuabout_Click();
     void mnuquick_Click();
     void mnuhelp_Click();
-    // Gives every control of the window that the hint table names its hint.
-    void WireHints();
+    // Gives every control inside `within` that the hint table names its hint.
+    void WireHints(QWidget* within);
     QString RecentArchivePath(int index) const; // the path of a recent item's caption
     FrmAbout* aboutDialog() const;              // the About box while it is open
 
 protected:
+    bool event(QEvent* event) override;                         // the panels after the first paint
     void changeEvent(QEvent* event) override;                   // Form_Resize on state changes
     void resizeEvent(QResizeEvent* event) override;             // Form_Resize
     void closeEvent(QCloseEvent* event) override;               // Form_Unload
     bool eventFilter(QObject* watched, QEvent* event) override; // Form_Paint, key filters, hints
 
 private:
-    void BuildLayout(); // ZIPFRM_Layout.cpp
-    void ConnectHandlers();
+    void BuildTitle();         // ZIPFRM_Layout.cpp
+    void BuildPanelControls(); // ZIPFRM_Layout.cpp
+    void BuildMenus();         // ZIPFRM_Layout.cpp
+    void ConnectTitle();
+    void ConnectPanels();
+    void OpaqueScrollBarsOff();
     // The opening steps of every job button: the mode, a reset, the caption, the
     // file area in place of the title panel. False while a tool runs.
     bool EnterMode(int mode, const QString& caption);
@@ -228,7 +243,11 @@ private:
     // The PKZIP directory dialog, modeless on the first run or modal from the menu.
     void ShowConfigure(bool modal);
 
-    QString systemDir; // taken once at start-up, used again at shutdown
+    QString launchDir; // the working directory when the window was made: the file area starts there
+    bool panelsBuilt = false;
+    bool panelsQueued = false;
+    bool loaded = false; // Form_Load has run
+    QString systemDir;   // taken once at start-up, used again at shutdown
     QPointer<FrmConfigure> configDialog;
     QPointer<FrmAbout> aboutBox;
     std::unique_ptr<SingleInstance> instance;

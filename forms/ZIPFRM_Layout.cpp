@@ -1,6 +1,7 @@
 // The control inventory of the main window: every control at its position
 // (twips, converted once by TwipRect), with its caption, colours, font,
-// starting visibility and control name.
+// starting visibility and control name. The title screen, the hidden panels
+// and the menus are three steps, so that the panels can wait for the first paint.
 
 #include "forms/ZIPFRM.h"
 
@@ -135,9 +136,25 @@ QListWidget* ListBox(QWidget* parent, const QString& name, const QRect& rect, bo
     return list;
 }
 
+void Caption(std::array<QLabel*, 24>& captions, int index, QWidget* parent, const QString& text,
+             const QRect& rect, const LabelLook& look = {}) {
+    captions[index] = Label(parent, QStringLiteral("LblCaption(%1)").arg(index), text, rect, look);
+}
+
+// A step's tick, shown once the step is done.
+void Mark(std::array<QLabel*, 11>& marks, int index, const QPixmap& picture, QWidget* parent,
+          const QRect& rect) {
+    auto* image = Place(new QLabel(parent), QStringLiteral("Im(%1)").arg(index), rect);
+    image->setPixmap(picture);
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image->setAccessibleName(QStringLiteral("step %1 done").arg(index));
+    image->hide();
+    marks[index] = image;
+}
+
 } // namespace
 
-void MainFrm::BuildLayout() {
+void MainFrm::BuildTitle() {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(kProgramTitle);
     setWindowIcon(ProgramIcon());
@@ -183,44 +200,43 @@ void MainFrm::BuildLayout() {
     Frame5 = Panel(client, QStringLiteral("Frame5"), TwipRect(120, 1560, 9350, 1600), false);
     Frame6 = Panel(client, QStringLiteral("Frame6"), TwipRect(120, 2000, 9350, 1600), false);
 
-    auto caption = [this](int index, QWidget* parent, const QString& text, const QRect& rect,
-                          const LabelLook& look = {}) {
-        LblCaption[index] = Label(parent, QStringLiteral("LblCaption(%1)").arg(index), text, rect, look);
-    };
-    const QPixmap stepMark = StepMarkPicture();
-    auto mark = [this, &stepMark](int index, QWidget* parent, const QRect& rect) {
-        auto* image = Place(new QLabel(parent), QStringLiteral("Im(%1)").arg(index), rect);
-        image->setPixmap(stepMark);
-        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        image->setAccessibleName(QStringLiteral("step %1 done").arg(index));
-        image->hide();
-        Im[index] = image;
-    };
-
     // ---- Title panel ----
-    caption(5, Frame1, kProgramTitle, TwipRect(1080, 600, 3000, 375),
+    Caption(LblCaption, 5, Frame1, kProgramTitle, TwipRect(1080, 600, 3000, 375),
             {kBlue, 13.5, Qt::AlignHCenter | Qt::AlignTop});
-    caption(13, Frame1, QStringLiteral("vers 2.5"), TwipRect(1920, 1200, 1095, 300),
+    Caption(LblCaption, 13, Frame1, QStringLiteral("vers 2.5"), TwipRect(1920, 1200, 1095, 300),
             {Qt::white, kDefaultPoints, Qt::AlignHCenter | Qt::AlignTop});
     Im[10] = Place(new QLabel(Frame1), QStringLiteral("Im(10)"), TwipRect(480, 1000, 480, 480));
     Im[10]->setPixmap(ProgramPicture(32));
     Im[10]->setAccessibleName(kProgramTitle);
+}
+
+void MainFrm::BuildPanelControls() {
+    const auto caption = [this](int index, QWidget* parent, const QString& text, const QRect& rect,
+                                const LabelLook& look = {}) {
+        Caption(LblCaption, index, parent, text, rect, look);
+    };
+    const QPixmap stepMark = StepMarkPicture();
+    const auto mark = [this, &stepMark](int index, QWidget* parent, const QRect& rect) {
+        Mark(Im, index, stepMark, parent, rect);
+    };
 
     // ---- File area ----
     caption(1, Frame2, QStringLiteral("Drive Select"), TwipRect(480, 240, 1575, 255), kCentred);
-    DriveSel = Place(new DriveListBox(Frame2), QStringLiteral("DriveSel"), TwipRect(240, 600, 2000, 315));
+    DriveSel =
+        Place(new DriveListBox(Frame2, launchDir), QStringLiteral("DriveSel"), TwipRect(240, 600, 2000, 315));
     DriveSel->setAccessibleName(QStringLiteral("Drive Select"));
     // A drop-down list is named by its current text; its label names it through this relation.
     LblCaption[1]->setBuddy(DriveSel);
     caption(2, Frame2, QStringLiteral("Directory Select"), TwipRect(2400, 240, 1815, 255), kCentred);
-    DirSel = Place(new DirListBox(Frame2), QStringLiteral("DirSel"), TwipRect(2400, 480, 1800, 1830));
+    DirSel =
+        Place(new DirListBox(Frame2, launchDir), QStringLiteral("DirSel"), TwipRect(2400, 480, 1800, 1830));
     DirSel->setAccessibleName(QStringLiteral("Directory Select"));
     caption(3, Frame2, QStringLiteral("File Select"), TwipRect(5040, 240, 1395, 255), kCentred);
-    FileSel =
-        Place(new FileListBox(false, Frame2), QStringLiteral("FileSel"), TwipRect(4800, 480, 1800, 1785));
+    FileSel = Place(new FileListBox(false, Frame2, launchDir), QStringLiteral("FileSel"),
+                    TwipRect(4800, 480, 1800, 1785));
     FileSel->setAccessibleName(QStringLiteral("File Select"));
-    FileSelArc =
-        Place(new FileListBox(true, Frame2), QStringLiteral("FileSelArc"), TwipRect(4800, 480, 1800, 1785));
+    FileSelArc = Place(new FileListBox(true, Frame2, launchDir), QStringLiteral("FileSelArc"),
+                       TwipRect(4800, 480, 1800, 1785));
     FileSelArc->setAccessibleName(QStringLiteral("File Select"));
     FileSelArc->hide();
     for (QWidget* list : std::initializer_list<QWidget*>{DriveSel, DirSel, FileSel, FileSelArc})
@@ -314,8 +330,9 @@ void MainFrm::BuildLayout() {
     caption(19, Frame6, QStringLiteral("ENTER COMMENT"), TwipRect(1200, 900, 2205, 255), kMedium);
     TxtComment = TextBox(Frame6, QStringLiteral("TxtComment"), QString(), TwipRect(3600, 880, 5000, 335), 120,
                          QStringLiteral("ENTER COMMENT"));
+}
 
-    // ---- Menus ----
+void MainFrm::BuildMenus() {
     QMenuBar* bar = menuBar();
     mnufile = bar->addMenu(QStringLiteral("&File"));
     mnufile->setObjectName(QStringLiteral("mnufile"));

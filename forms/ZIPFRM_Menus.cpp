@@ -21,15 +21,14 @@ void MainFrm::ConnectMenus() {
     connect(mnuabout, &QAction::triggered, this, &MainFrm::mnuabout_Click);
     connect(mnuquick, &QAction::triggered, this, &MainFrm::mnuquick_Click);
     connect(mnuhelp, &QAction::triggered, this, &MainFrm::mnuhelp_Click);
-    WireHints();
 }
 
-void MainFrm::WireHints() {
+void MainFrm::WireHints(QWidget* within) {
     if (!hints)
         hints = new HintLine(LblCue, this);
     // By name, so that every control of the window that the table knows gets its
     // hint, whichever unit built it.
-    const QList<QWidget*> controls = findChildren<QWidget*>();
+    const QList<QWidget*> controls = within->findChildren<QWidget*>();
     for (QWidget* control : controls) {
         const std::optional<QString> hint = MainWindowHint(control->objectName());
         if (!hint)

@@ -102,6 +102,7 @@ void MainFrm::ReadZipDirectory(const QString& path) {
 }
 
 void MainFrm::OpenArchiveFromPath(const QString& path) {
+    EnsurePanels();
     if (ToolBusy())
         return;
     gMode = ModeUnarchive;

@@ -132,7 +132,7 @@ int StartOnce(int argc, char* argv[]) {
         SetProgramDirForTest(args.value(2));
         marks.mark("icon");
         MainFrm::RegisterCtl3dBeforeBuild();
-        auto frame = std::make_unique<MainFrm>();
+        auto frame = std::make_unique<MainFrm>(nullptr, MainFrm::Build::TitleFirst);
         if (fonts)
             fonts->finish();
         marks.mark("built");

@@ -38,7 +38,8 @@ QString Clean(const QString& path) {
 
 } // namespace
 
-DirListBox::DirListBox(QWidget* parent) : QListWidget(parent), current(Clean(QDir::currentPath())) {
+DirListBox::DirListBox(QWidget* parent, const QString& startDir)
+    : QListWidget(parent), current(Clean(startDir)) {
     setItemDelegate(new IndentDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(14, 14));

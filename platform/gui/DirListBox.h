@@ -7,12 +7,14 @@
 
 #include "platform/DirectoryCheck.h"
 
+#include <QDir>
 #include <QListWidget>
 
 class DirListBox : public QListWidget {
     Q_OBJECT
 public:
-    explicit DirListBox(QWidget* parent = nullptr);
+    // startDir: the directory it shows first.
+    explicit DirListBox(QWidget* parent = nullptr, const QString& startDir = QDir::currentPath());
     QString path() const;
     // Moves to path; emits pathChanged when it changed. Fails without moving when the
     // directory can't be read.

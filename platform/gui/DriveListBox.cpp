@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
-DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
-    refresh();
+DriveListBox::DriveListBox(QWidget* parent, const QString& startDir) : QComboBox(parent) {
+    fill(startDir);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             emit driveChanged();
@@ -26,10 +26,14 @@ void DriveListBox::setDrive(const QString& path) {
 }
 
 void DriveListBox::refresh() {
+    fill(QDir::currentPath());
+}
+
+void DriveListBox::fill(const QString& dirWhenEmpty) {
     const QSignalBlocker quiet(this);
     // One reading of the mount table serves both the list and the choice.
     const QList<Volume> volumes = ListVolumes();
-    const QString chosen = count() > 0 ? drive() : VolumeOf(QDir::currentPath(), volumes);
+    const QString chosen = count() > 0 ? drive() : VolumeOf(dirWhenEmpty, volumes);
     clear();
     for (const Volume& v : volumes)
         addItem(v.label, v.root);

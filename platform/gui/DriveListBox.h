@@ -4,11 +4,13 @@
 // user or setDrive) emits driveChanged, as a drive list's Change event.
 
 #include <QComboBox>
+#include <QDir>
 
 class DriveListBox : public QComboBox {
     Q_OBJECT
 public:
-    explicit DriveListBox(QWidget* parent = nullptr);
+    // startDir: the directory whose volume is chosen first.
+    explicit DriveListBox(QWidget* parent = nullptr, const QString& startDir = QDir::currentPath());
     QString drive() const; // root of the chosen volume
     // Chooses the volume that holds path (the "first character" of a drive path).
     void setDrive(const QString& path);
@@ -19,4 +21,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void fill(const QString& dirWhenEmpty);
 };

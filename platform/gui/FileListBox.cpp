@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QKeyEvent>
 
-FileListBox::FileListBox(bool multiSelect, QWidget* parent)
-    : QListWidget(parent), dirPath(QDir::currentPath()) {
+FileListBox::FileListBox(bool multiSelect, QWidget* parent, const QString& startDir)
+    : QListWidget(parent), dirPath(startDir) {
     // MultiSelection: a click toggles its entry and leaves the others as they are.
     setSelectionMode(multiSelect ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
     refresh();

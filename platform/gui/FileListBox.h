@@ -7,12 +7,15 @@
 // once for every entry whose selection it changed, with that entry current.
 // Enter opens nothing here and is kept from pressing a dialog's default button.
 
+#include <QDir>
 #include <QListWidget>
 
 class FileListBox : public QListWidget {
     Q_OBJECT
 public:
-    explicit FileListBox(bool multiSelect, QWidget* parent = nullptr);
+    // startDir: the directory it lists first.
+    explicit FileListBox(bool multiSelect, QWidget* parent = nullptr,
+                         const QString& startDir = QDir::currentPath());
     QString path() const;
     void setPath(const QString& path); // re-reads the list
     QString pattern() const;

@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
     bool ok = true;
     MainFrm::RegisterCtl3dBeforeBuild(); // as main.cpp does
     {
-        MainFrm w;
+        MainFrm w(nullptr, MainFrm::Build::TitleFirst);
         if (!w.Form_Load(QString()))
             return 1;
         w.move(0, 0);
