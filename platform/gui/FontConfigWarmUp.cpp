@@ -42,6 +42,21 @@ FontConfigWarmUp::FontConfigWarmUp() {
         FcInit();
         read.set_value();
     });
+    // QFontDatabase may be used from any thread, and image readers are
+    // reentrant; the plugin list they share is filled under its own lock.
+    // A reader told its format reads only the list, loading no plugin.
+    lister = std::thread([made = applicationMade.get_future(), read = configRead]() mutable {
+        if (!made.get())
+            return;
+        // Normally long done. A configuration thread that got no time is
+        // not waited for longer: listing the fonts then reads the
+        // configuration itself, which fontconfig allows beside it.
+        read.wait_for(std::chrono::milliseconds(20));
+        QFontDatabase::families();
+        QByteArray none;
+        QBuffer buffer(&none);
+        QImageReader(&buffer, "png").canRead();
+    });
 }
 
 FontConfigWarmUp::~FontConfigWarmUp() {
@@ -49,23 +64,17 @@ FontConfigWarmUp::~FontConfigWarmUp() {
 }
 
 void FontConfigWarmUp::listFontsAndImageFormats() {
-    if (!lister.joinable())
-        // QFontDatabase may be used from any thread, and image readers are
-        // reentrant; the plugin list they share is filled under its own lock.
-        // A reader told its format reads only the list, loading no plugin.
-        lister = std::thread([read = configRead] {
-            // Normally long done. A configuration thread that got no time is
-            // not waited for longer: listing the fonts then reads the
-            // configuration itself, which fontconfig allows beside it.
-            read.wait_for(std::chrono::milliseconds(20));
-            QFontDatabase::families();
-            QByteArray none;
-            QBuffer buffer(&none);
-            QImageReader(&buffer, "png").canRead();
-        });
+    if (!listing) {
+        listing = true;
+        applicationMade.set_value(true);
+    }
 }
 
 void FontConfigWarmUp::finish() {
+    if (!listing) {
+        listing = true;
+        applicationMade.set_value(false);
+    }
     if (lister.joinable())
         lister.join();
     if (reader.joinable()) {
