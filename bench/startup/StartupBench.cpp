@@ -10,8 +10,9 @@
 //
 // The launcher hands each child the moment it spawned it (CLOCK_MONOTONIC) in
 // MORDANE_BENCH_SPAWN_NS, so loading the program counts too. A child writes its
-// window size and the time of each step since the spawn ("name=ms", the last one
-// the end of the first paint) to the file named by MORDANE_BENCH_RESULT.
+// window size and the time of each step since the spawn ("name=ms"; "painted" is
+// the end of the first paint, "panels" the moment the program's window has built
+// its hidden panels as well) to the file named by MORDANE_BENCH_RESULT.
 
 #include "forms/ZIPFRM.h"
 #include "platform/Ctl3d.h"
@@ -92,12 +93,25 @@ public:
         if (depth == 0 && paintSeen && !painted) {
             painted = true;
             marks->mark("painted");
-            QTimer::singleShot(0, this, &QCoreApplication::quit);
+            QTimer::singleShot(0, this, [this] { endOnceReady(); });
         }
         return result;
     }
 
 private:
+    // The program's window builds its hidden panels after the first paint; the
+    // start is over when they are there too ("panels", not part of the ratio).
+    void endOnceReady() {
+        auto* frame = qobject_cast<MainFrm*>(window);
+        if (frame && !frame->PanelsBuilt()) {
+            QTimer::singleShot(0, this, [this] { endOnceReady(); });
+            return;
+        }
+        if (frame)
+            marks->mark("panels");
+        quit();
+    }
+
     int depth = 0;
     bool paintSeen = false;
     bool painted = false;
@@ -171,8 +185,14 @@ struct Start {
     bool ok = false;
     int width = 0;
     int height = 0;
-    QList<QPair<QByteArray, double>> marks; // in order; the last is the end of the first paint
-    double total() const { return marks.isEmpty() ? 0 : marks.last().second; }
+    QList<QPair<QByteArray, double>> marks; // in order
+    double at(const QByteArray& name) const {
+        for (const auto& [mark, ms] : marks)
+            if (mark == name)
+                return ms;
+        return 0;
+    }
+    double total() const { return at("painted"); } // the end of the first paint
 };
 
 // Spawns this program with `args` and reads what it measured.
@@ -278,6 +298,10 @@ int Compare(const QByteArray& self, const QString& programDir, int runs) {
     std::printf("main window      %7.2f ms %7.2f ms\n", mainMs, mainBest);
     std::printf("bare main window %7.2f ms %7.2f ms\n", bareMs, bareBest);
     std::printf("ratio            %7.2f    %7.2f\n", mainMs / bareMs, mainBest / bareBest);
+    std::vector<double> readyTimes;
+    for (const Start& s : mains)
+        readyTimes.push_back(s.at("panels"));
+    std::printf("main window with its hidden panels built: %.2f ms (median)\n", Median(readyTimes));
     std::printf("steps, ms (median of each step's own time):\n");
     PrintSteps("  main window", mains);
     PrintSteps("  bare window", bares);

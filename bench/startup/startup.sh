@@ -2,7 +2,8 @@
 # Start-up benchmark: the time from starting the process to the end of the first
 # paint of its main window, for the program's main window and for a bare Qt main
 # window of the same size, RUNS starts each (default 40), in turn, under a
-# virtual X display. Prints both medians and their ratio.
+# virtual X display. Prints both medians and their ratio, and when the program's
+# window has built its hidden panels too (they follow the first paint).
 # Usage: bench/startup/startup.sh [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
