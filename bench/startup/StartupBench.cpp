@@ -100,7 +100,7 @@ public:
 
 private:
     // The program's window builds its hidden panels after the first paint; the
-    // start is over when they are there too ("panels", not part of the ratio).
+    // start is over when they are there too ("panels", outside the ratio).
     void endOnceReady() {
         auto* frame = qobject_cast<MainFrm*>(window);
         if (frame && !frame->PanelsBuilt()) {
