@@ -50,22 +50,14 @@ const QString kCtl3dFile = QStringLiteral("/CTL3D.DLL");
 
 MainFrm::MainFrm(QWidget* parent, Build build) : QMainWindow(parent), launchDir(QDir::currentPath()) {
     BuildTitle();
-    if (build == Build::Whole)
-        BuildPanelControls();
     BuildMenus();
     ConnectTitle();
-    if (build == Build::Whole) {
-        OpaqueScrollBarsOff();
-        ConnectPanels();
-    }
     WireHints(this);
     // The hint line's bevel is drawn on the surface LblCue sits on.
     LblCue->parentWidget()->installEventFilter(this);
-    if (build == Build::Whole) {
-        EnterPressesButtons(this);
-        panelsBuilt = true;
-    }
     SetRecentMenu(this);
+    if (build == Build::Whole)
+        EnsurePanels();
 }
 
 void MainFrm::EnsurePanels() {
@@ -78,8 +70,7 @@ void MainFrm::EnsurePanels() {
     for (QFrame* panel : {Frame2, Frame3, Frame4, Frame5, Frame6})
         WireHints(panel);
     EnterPressesButtons(this);
-    if (loaded)
-        SetListTabs();
+    SetListTabs();
 }
 
 bool MainFrm::PanelsBuilt() const {
@@ -164,7 +155,6 @@ bool MainFrm::Form_Load(const QString& commandLine) {
         RegisterCtl3d();
 
     QDir::setCurrent(ProgramDir());
-    loaded = true;
     if (panelsBuilt)
         SetListTabs();
     ReadSettings();

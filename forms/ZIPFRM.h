@@ -246,8 +246,7 @@ private:
     QString launchDir; // the working directory when the window was made: the file area starts there
     bool panelsBuilt = false;
     bool panelsQueued = false;
-    bool loaded = false; // Form_Load has run
-    QString systemDir;   // taken once at start-up, used again at shutdown
+    QString systemDir; // taken once at start-up, used again at shutdown
     QPointer<FrmConfigure> configDialog;
     QPointer<FrmAbout> aboutBox;
     std::unique_ptr<SingleInstance> instance;

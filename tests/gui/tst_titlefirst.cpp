@@ -98,9 +98,9 @@ struct Record {
     QString fileArea; // the directory list's directory when the panels were built
 };
 
-void Snap(const MainFrm& w, Record& record) {
+void Snap(MainFrm& w, Record& record) {
     record.descriptions << Describe(w);
-    record.photos << const_cast<MainFrm&>(w).grab().toImage();
+    record.photos << w.grab().toImage();
 }
 
 // One start, from `launchDir`: the window built one way, the steps before and
