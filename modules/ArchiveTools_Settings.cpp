@@ -22,11 +22,14 @@ namespace {
 RecentMenu* recentMenu = nullptr;
 
 constexpr int kValueCount = 7;
-// A settings line holds one path and a date; anything longer is not ours. A path
-// of 4,096 bytes written with every character escaped still fits. The file is
-// read only as far as seven such lines reach, so junk of any size costs at most
-// this much.
-constexpr qsizetype kMaxLineBytes = 3 * 4096 + 64;
+// A value holds one path and a date; anything longer is not ours. A line holds
+// such a value written out: each character takes at most three bytes, in UTF-8 or
+// escaped, with the quotes, a byte-order mark and some room around it, so that
+// whatever the reader takes the writer can write for the reader to take again.
+// The file is read only as far as seven such lines reach, so junk of any size
+// costs at most this much.
+constexpr qsizetype kMaxValueChars = 4096 + 64;
+constexpr qsizetype kMaxLineBytes = 3 * kMaxValueChars + 8;
 constexpr qsizetype kMaxReadBytes = kValueCount * (kMaxLineBytes + 2);
 
 constexpr QChar kQuote = QLatin1Char('"');
@@ -164,6 +167,8 @@ bool ReadSettingValues() {
         for (const QString& value : LineValues(line)) {
             if (next >= kValueCount)
                 break;
+            if (value.size() > kMaxValueChars)
+                return false;
             *ValueSlot(next++) = value;
         }
     }
