@@ -156,7 +156,9 @@ void MainFrm::CommentBranch() {
         return;
     }
     // One line for the comment batch; a comment of several lines keeps its
-    // breaks, which pkzip takes as they are.
+    // breaks, which pkzip takes as they are. pkzip drops the line end written
+    // after it before it counts the length, so a loaded comment of the longest
+    // length an archive holds goes back byte for byte.
     if (open) {
         temp.write(CommentFromBox(TxtComment->text(), storedComment));
         temp.write("\r\n");

@@ -10,6 +10,24 @@
 
 using namespace harness;
 
+namespace {
+
+// arc/B.zip with one member and the comment "kept"; empty when pkzip could not make it.
+QString CommentedZip(const TreeFixture& tree) {
+    const QString zip = tree.Path("arc/B.zip");
+    const bool made = Run(Tool("pkzip"), {zip, "data/a.txt"}, tree.Root()).exitCode == 0 &&
+                      Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), "kept").exitCode == 0;
+    return made ? zip : QString();
+}
+
+// The comment as Python's zipfile reads it from the end record.
+QByteArray StoredComment(const QString& zip) {
+    return Python("import sys,zipfile\nsys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).comment)", {zip})
+        .out;
+}
+
+} // namespace
+
 class TestPkzipComment : public QObject {
     Q_OBJECT
 private slots:
@@ -41,9 +59,8 @@ void TestPkzipComment::inputLeftOpen() {
     QFETCH(int, exitCode);
     QFETCH(QByteArray, comment);
     TreeFixture tree;
-    const QString zip = tree.Path("arc/B.zip");
-    QCOMPARE(Run(Tool("pkzip"), {zip, "data/a.txt"}, tree.Root(), "kept").exitCode, 0);
-    QCOMPARE(Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), "kept").exitCode, 0);
+    const QString zip = CommentedZip(tree);
+    QVERIFY(!zip.isEmpty());
     const QByteArray before = ReadFile(zip);
 
     QProcess process;
@@ -59,9 +76,7 @@ void TestPkzipComment::inputLeftOpen() {
     QCOMPARE(process.exitCode(), exitCode);
     if (exitCode != 0)
         QCOMPARE(ReadFile(zip), before);
-    const RunResult read =
-        Python("import sys,zipfile\nsys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).comment)", {zip});
-    QCOMPARE(read.out, comment);
+    QCOMPARE(StoredComment(zip), comment);
 }
 
 void TestPkzipComment::limitCountedWithoutTheLastLineEnd_data() {
@@ -88,9 +103,8 @@ void TestPkzipComment::limitCountedWithoutTheLastLineEnd() {
     QFETCH(int, exitCode);
     QFETCH(QByteArray, comment);
     TreeFixture tree;
-    const QString zip = tree.Path("arc/B.zip");
-    QCOMPARE(Run(Tool("pkzip"), {zip, "data/a.txt"}, tree.Root(), "kept").exitCode, 0);
-    QCOMPARE(Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), "kept").exitCode, 0);
+    const QString zip = CommentedZip(tree);
+    QVERIFY(!zip.isEmpty());
     const QByteArray before = ReadFile(zip);
 
     const RunResult run = Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), input);
@@ -99,9 +113,7 @@ void TestPkzipComment::limitCountedWithoutTheLastLineEnd() {
         QVERIFY(run.err.contains("longer than 65,535 bytes"));
         QCOMPARE(ReadFile(zip), before);
     }
-    const RunResult read =
-        Python("import sys,zipfile\nsys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).comment)", {zip});
-    QCOMPARE(read.out, comment);
+    QCOMPARE(StoredComment(zip), comment);
     QVERIFY(UnzipTestPasses(zip));
 }
 
