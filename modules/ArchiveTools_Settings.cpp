@@ -22,13 +22,13 @@ namespace {
 RecentMenu* recentMenu = nullptr;
 
 constexpr int kValueCount = 7;
-// A value holds one path and a date; anything longer is not ours. A line holds
-// such a value written out: each character takes at most three bytes, in UTF-8 or
-// escaped, with the quotes, a byte-order mark and some room around it, so that
-// whatever the reader takes the writer can write for the reader to take again.
-// The file is read only as far as seven such lines reach, so junk of any size
-// costs at most this much.
-constexpr qsizetype kMaxValueChars = 4096 + 64;
+// A value holds one path and a date; anything longer than the lines earlier
+// versions read is not ours. A line holds such a value written out: each
+// character takes at most three bytes, in UTF-8 or escaped, with the quotes, a
+// byte-order mark and some room around it, so that whatever the reader takes the
+// writer can write for the reader to take again. The file is read only as far
+// as seven such lines reach, so junk of any size costs at most this much.
+constexpr qsizetype kMaxValueChars = 8192;
 constexpr qsizetype kMaxLineBytes = 3 * kMaxValueChars + 8;
 constexpr qsizetype kMaxReadBytes = kValueCount * (kMaxLineBytes + 2);
 

@@ -310,8 +310,7 @@ void TestSettings::valueSurvivesRoundTrip_data() {
     QTest::newRow("quotes alone") << QStringLiteral("\"\"\"");
     QTest::newRow("escape-like text") << QStringLiteral("/a\"^J\"\"^?b, ^@");
     QTest::newRow("line breaks") << QStringLiteral("/two\nlines\r\nand\rmore");
-    QTest::newRow("a path of 4,096 characters, each escaped")
-        << QStringLiteral("12/21/96  ") + QString(4096, QChar(0x1f));
+    QTest::newRow("8,192 characters, each escaped") << QString(8192, QChar(0x1f));
     QTest::newRow("control characters")
         << QStringLiteral("/nul") + QChar(0) + "tab\tesc" + QChar(0x1b) + " del" + QChar(0x7f);
 }
