@@ -52,7 +52,7 @@ public:
     // Appends the listing of the archive at path to LstView and LstAlt and, when
     // its end record is reached, sets TxtShowCom and TxtComment to its comment.
     // Never clears anything first.
-    void ReadZipDirectory(const QString& path);
+    bool ReadZipDirectory(const QString& path); // true when the archive's comment was reached
 
     // Start-up, step by step in a fixed order. Returns false when the program must end at
     // once (another copy is running). commandLine: the archive path, or empty.
@@ -199,6 +199,8 @@ public:
     void CommentBranch(); // the comment branch of CmndOK_Click
     // Puts an archive's stored comment into TxtComment, line breaks shown as marks.
     void ShowStoredComment(const QByteArray& stored);
+    // Empties TxtComment for an archive whose comment the walk did not reach.
+    void ShowUnreadComment();
 
     FrmConfigure* configureDialog() const; // the PKZIP directory dialog while it is open
 
@@ -234,7 +236,8 @@ private:
     void ConnectMenus();                                      // ZIPFRM_Menus.cpp
     bool ArchivePanelFilter(QObject* watched, QEvent* event); // true: the event is eaten
     void ConnectSelfCommentPanels();                          // ZIPFRM_SelfComment.cpp
-    QByteArray storedComment; // the comment TxtComment was given, as the archive stored it
+    QByteArray storedComment;   // the comment TxtComment was given, as the archive stored it
+    bool commentUnread = false; // the picked archive's comment could not be read, and the box is untouched
     class CommentTypingLimit* commentLimit = nullptr;
     void Form_Resize();
     void Form_Paint();

@@ -57,6 +57,8 @@ void MainFrm::ConnectSelfCommentPanels() {
     TxtComment->setMaxLength(0xFFFF);
     connect(TxtComment, &QLineEdit::textChanged, commentLimit, &CommentTypingLimit::accept);
     connect(TxtComment, &QLineEdit::textChanged, this, &MainFrm::TxtComment_Change);
+    // Whatever the user does to the box (typing, pasting, cutting) makes its text the comment to set.
+    connect(TxtComment, &QLineEdit::textEdited, this, [this] { commentUnread = false; });
 }
 
 // ---------------------------------------------------------------- self-extractor
@@ -90,16 +92,24 @@ void MainFrm::FileSelSelfComment_Click() {
     LblCommentDir->setText(PathCaption(gZipFile));
     Im[7]->show();
     TxtComment->setFocus();
-    // The box now holds the archive's comment, or is empty when it has none; a
-    // walk that stops short of the end record leaves it as it was.
-    ReadZipDirectory(gZipFile);
+    // The box now holds the archive's comment, or is empty when it has none or
+    // when the walk stopped short of the end record: the comment of the archive
+    // picked before must never be written onto this one.
+    if (!ReadZipDirectory(gZipFile))
+        ShowUnreadComment();
 }
 
 void MainFrm::ShowStoredComment(const QByteArray& stored) {
+    commentUnread = false;
     storedComment = stored;
     const QString text = CommentBoxText(stored);
     commentLimit->accept(text);
     TxtComment->setText(text);
+}
+
+void MainFrm::ShowUnreadComment() {
+    ShowStoredComment(QByteArray());
+    commentUnread = true;
 }
 
 void MainFrm::SelfBranch() {
@@ -132,12 +142,23 @@ void MainFrm::CommentBranch() {
         MsgBox(QStringLiteral(" Please select Zipfile."), MsgIcon::Exclamation);
         return;
     }
+    // The archive may have a comment the walk could not reach; only one the user
+    // typed for it replaces that.
+    if (commentUnread) {
+        MsgBox(QStringLiteral("The comment of %1 could not be read; nothing was written. Type the comment "
+                              "it is to have and press OK again.")
+                   .arg(gFileSpec),
+               MsgIcon::Exclamation);
+        return;
+    }
     if (TxtComment->text().isEmpty()) {
         MsgBox(QStringLiteral(" Please enter comments."), MsgIcon::Exclamation);
         return;
     }
     // One line for the comment batch; a comment of several lines keeps its
-    // breaks, which pkzip takes as they are.
+    // breaks, which pkzip takes as they are. pkzip drops the line end written
+    // after it before it counts the length, so a loaded comment of the longest
+    // length an archive holds goes back byte for byte.
     if (open) {
         temp.write(CommentFromBox(TxtComment->text(), storedComment));
         temp.write("\r\n");

@@ -80,7 +80,7 @@ void MainFrm::ConnectUnarchivePanel() {
 
 // ---------------------------------------------------------------- the listing
 
-void MainFrm::ReadZipDirectory(const QString& path) {
+bool MainFrm::ReadZipDirectory(const QString& path) {
     ShowHourglass();
     const ZipListing listing = WalkZipDirectory(path);
     LstView->appendLines(listing.lines);
@@ -99,6 +99,7 @@ void MainFrm::ReadZipDirectory(const QString& path) {
         ShowStoredComment(listing.commentBytes);
     }
     ShowDefaultPointer();
+    return listing.commentFound;
 }
 
 void MainFrm::OpenArchiveFromPath(const QString& path) {

@@ -14,17 +14,26 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
 RecentMenu* recentMenu = nullptr;
 
 constexpr int kValueCount = 7;
-// A settings line holds one path and a date; anything longer is not ours. The
-// file is read only as far as seven such lines reach, so junk of any size costs
-// at most this much.
-constexpr qsizetype kMaxLineBytes = 8192;
+// A value holds one path and a date; anything longer than the lines earlier
+// versions read is not ours. A line holds such a value written out: each
+// character takes at most three bytes, in UTF-8 or escaped, with the quotes, a
+// byte-order mark and some room around it, so that whatever the reader takes the
+// writer can write for the reader to take again. The file is read only as far
+// as seven such lines reach, so junk of any size costs at most this much.
+constexpr qsizetype kMaxValueChars = 8192;
+constexpr qsizetype kMaxLineBytes = 3 * kMaxValueChars + 8;
 constexpr qsizetype kMaxReadBytes = kValueCount * (kMaxLineBytes + 2);
+
+constexpr QChar kQuote = QLatin1Char('"');
+constexpr QChar kCaret = QLatin1Char('^');
 
 QString* ValueSlot(int index) {
     if (index == 0)
@@ -52,20 +61,56 @@ bool IsTextLine(const QByteArray& line) {
     return true;
 }
 
+bool IsControl(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+// A quoted value from the opening quote at `open`: up to the closing quote, with
+// "" standing for a quote and "^ plus a letter for a control character ("^J a
+// line feed, "^? the delete character). `end` is set past the closing quote;
+// nullopt when the line has none.
+std::optional<QString> QuotedValue(const QString& line, qsizetype open, qsizetype& end) {
+    QString value;
+    for (qsizetype i = open + 1; i < line.size(); ++i) {
+        if (line[i] != kQuote) {
+            value += line[i];
+            continue;
+        }
+        const QChar next = i + 1 < line.size() ? line[i + 1] : QChar();
+        if (next == kQuote) {
+            value += kQuote;
+            ++i;
+            continue;
+        }
+        const QChar letter = i + 2 < line.size() ? line[i + 2] : QChar();
+        if (next == kCaret &&
+            ((letter >= QLatin1Char('@') && letter <= QLatin1Char('_')) || letter == QLatin1Char('?'))) {
+            value += QChar(letter.unicode() ^ 0x40);
+            i += 2;
+            continue;
+        }
+        end = i + 1;
+        return value;
+    }
+    return std::nullopt;
+}
+
 // Splits one line into its values: a comma ends a value and the text after it
 // is the next one. A value that starts with a double quote runs to the closing
-// quote, so that a path holding a comma survives a write and a read.
+// quote, so that a value holding a comma, a quote or a control character
+// survives a write and a read; what follows the closing quote up to a comma is
+// not part of any value. A quote that is never closed is an ordinary character.
 QStringList LineValues(const QString& line) {
     QStringList values;
     qsizetype pos = 0;
     for (;;) {
         while (pos < line.size() && line[pos] == QLatin1Char(' '))
             ++pos;
-        if (pos < line.size() && line[pos] == QLatin1Char('"')) {
-            const qsizetype close = line.indexOf(QLatin1Char('"'), pos + 1);
-            if (close >= 0) {
-                values.append(line.mid(pos + 1, close - pos - 1));
-                const qsizetype comma = line.indexOf(QLatin1Char(','), close + 1);
+        if (pos < line.size() && line[pos] == kQuote) {
+            qsizetype close = 0;
+            if (const std::optional<QString> quoted = QuotedValue(line, pos, close)) {
+                values.append(*quoted);
+                const qsizetype comma = line.indexOf(QLatin1Char(','), close);
                 if (comma < 0)
                     return values;
                 pos = comma + 1;
@@ -122,6 +167,8 @@ bool ReadSettingValues() {
         for (const QString& value : LineValues(line)) {
             if (next >= kValueCount)
                 break;
+            if (value.size() > kMaxValueChars)
+                return false;
             *ValueSlot(next++) = value;
         }
     }
@@ -140,12 +187,25 @@ void FirstRun() {
         batch.close();
 }
 
-// A value holding a comma, or starting with a blank, is written in quotes so that the reader keeps
-// it whole.
+// A value the reader would not give back as it stands (one holding a comma, a
+// quote or a control character, or starting with a blank) is written in quotes,
+// its quotes doubled and its control characters as "^ and a letter. Every other
+// value is written as it is, as the files of earlier versions hold it.
 QByteArray SettingLine(const QString& value) {
-    const bool quote = (value.contains(QLatin1Char(',')) || value.startsWith(QLatin1Char(' '))) &&
-                       !value.contains(QLatin1Char('"'));
-    const QString text = quote ? QLatin1Char('"') + value + QLatin1Char('"') : value;
+    const bool quote = value.startsWith(QLatin1Char(' ')) || value.contains(QLatin1Char(',')) ||
+                       value.contains(kQuote) || std::any_of(value.cbegin(), value.cend(), IsControl);
+    if (!quote)
+        return value.toUtf8() + "\r\n";
+    QString text = kQuote;
+    for (const QChar c : value) {
+        if (c == kQuote)
+            text += QStringLiteral("\"\"");
+        else if (IsControl(c))
+            text += QString(kQuote) + kCaret + QChar(c.unicode() ^ 0x40);
+        else
+            text += c;
+    }
+    text += kQuote;
     return text.toUtf8() + "\r\n";
 }
 

@@ -40,13 +40,7 @@ QStringList ListFiles(const QString& dir, const QString& pattern) {
 QString FindFileName(const QString& path) {
     const QFileInfo info(path);
     const QString wanted = info.fileName();
-    if (wanted.isEmpty())
+    if (wanted.isEmpty() || !info.isFile())
         return QString();
-    const QStringList names = QDir(info.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    if (names.contains(wanted))
-        return wanted;
-    for (const QString& name : names)
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return name;
-    return QString();
+    return wanted;
 }

@@ -20,8 +20,9 @@ QStringList ListFiles(const QString& dir, const QString& pattern);
 // The non-hidden subdirectories of dir, sorted by name.
 QStringList ListSubdirectories(const QString& dir);
 
-// A directory search for one file (hidden and system files included): its name
-// as the file system holds it, or empty when there is none. Names match without
-// regard to case, as the search did on the drives the program was made for; an
-// exact match wins. Also how the tools are looked for in a tool directory.
+// A directory search for one file (hidden and system files included): its name,
+// or empty when there is none. The name must match exactly: names are
+// case-sensitive here, and a PKZIP or BACKUP.exe beside the wanted file is not
+// the pkzip that would be run or the backup.exe that would be written. Also how
+// the tools are looked for in a tool directory.
 QString FindFileName(const QString& path);

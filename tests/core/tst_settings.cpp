@@ -67,6 +67,8 @@ private slots:
     void valueSurvivesRoundTrip_data();
     void valueSurvivesRoundTrip();
     void byteOrderMarkAtFileStartSkipped();
+    void earlierFilesReadAsBefore_data();
+    void earlierFilesReadAsBefore();
 
     void recentEntryFormat();
     void addRecentShiftsAndDropsOldest();
@@ -303,19 +305,31 @@ void TestSettings::valueSurvivesRoundTrip_data() {
     QTest::newRow("leading byte-order mark") << QChar(0xFEFF) + QStringLiteral("/quick");
     QTest::newRow("leading blanks") << QStringLiteral("  /opt/pkzip");
     QTest::newRow("leading blanks and a comma") << QStringLiteral("  /a,b");
+    QTest::newRow("quotes and a comma") << QStringLiteral("12/21/96  /data/say \"hi\", bob.zip");
+    QTest::newRow("a quote first") << QStringLiteral("\"quoted\"/x");
+    QTest::newRow("quotes alone") << QStringLiteral("\"\"\"");
+    QTest::newRow("escape-like text") << QStringLiteral("/a\"^J\"\"^?b, ^@");
+    QTest::newRow("line breaks") << QStringLiteral("/two\nlines\r\nand\rmore");
+    QTest::newRow("8,192 characters, each escaped") << QString(8192, QChar(0x1f));
+    QTest::newRow("control characters")
+        << QStringLiteral("/nul") + QChar(0) + "tab\tesc" + QChar(0x1b) + " del" + QChar(0x7f);
 }
 
 void TestSettings::valueSurvivesRoundTrip() {
     QFETCH(QString, value);
     gPkzipDir = value;
     gRecentZips[2] = value;
+    gRecentZips[3] = QStringLiteral("12/20/96  /data/next.zip");
     gQuickDir = value;
     SaveSettings();
     ResetGlobals();
     ReadSettings();
     QVERIFY(messages->boxes.isEmpty());
     QCOMPARE(gPkzipDir, value);
+    QVERIFY(gRecentZips[1].isEmpty());
     QCOMPARE(gRecentZips[2], value);
+    QCOMPARE(gRecentZips[3], QStringLiteral("12/20/96  /data/next.zip"));
+    QVERIFY(gRecentZips[4].isEmpty());
     QCOMPARE(gQuickDir, value);
 }
 
@@ -325,6 +339,46 @@ void TestSettings::byteOrderMarkAtFileStartSkipped() {
     ReadSettings();
     QVERIFY(messages->boxes.isEmpty());
     QCOMPARE(gPkzipDir, QStringLiteral("/opt/pkzip"));
+}
+
+// Lines as earlier versions wrote them (plain, or a value with a comma in
+// quotes) and as people edit them: the values they held before.
+void TestSettings::earlierFilesReadAsBefore_data() {
+    QTest::addColumn<QByteArray>("line2"); // the second line of the file
+    QTest::addColumn<QString>("recent1");
+    QTest::addColumn<QString>("recent2");
+    QTest::newRow("plain") << QByteArray("12/21/96  /data/a.zip") << "12/21/96  /data/a.zip"
+                           << "";
+    QTest::newRow("a comma in quotes")
+        << QByteArray("\"12/21/96  /data/a,b.zip\"") << "12/21/96  /data/a,b.zip"
+        << "";
+    QTest::newRow("a comma ends a value")
+        << QByteArray("12/21/96  /a.zip, 12/20/96  /b.zip") << "12/21/96  /a.zip"
+        << "12/20/96  /b.zip";
+    QTest::newRow("a quote inside") << QByteArray("12/21/96  /data/say \"hi\".zip")
+                                    << "12/21/96  /data/say \"hi\".zip"
+                                    << "";
+    QTest::newRow("a quote never closed") << QByteArray("\"/data/a,b.zip") << "\"/data/a"
+                                          << "b.zip";
+    QTest::newRow("text after the closing quote") << QByteArray("\"/a,b.zip\" dropped,/c.zip") << "/a,b.zip"
+                                                  << "/c.zip";
+    QTest::newRow("a caret outside quotes") << QByteArray("/data/^J.zip") << "/data/^J.zip"
+                                            << "";
+}
+
+void TestSettings::earlierFilesReadAsBefore() {
+    QFETCH(QByteArray, line2);
+    QFETCH(QString, recent1);
+    QFETCH(QString, recent2);
+    // Two values on line 2 leave line 6 for the Quick Unzip directory.
+    const bool twoValues = !recent2.isEmpty();
+    WriteFile(kSettingsFile,
+              "/opt/pkzip\r\n" + line2 + "\r\n\r\n\r\n\r\n" + (twoValues ? "" : "\r\n") + "/quick\r\n");
+    ReadSettings();
+    QVERIFY(messages->boxes.isEmpty());
+    QCOMPARE(gRecentZips[0], recent1);
+    QCOMPARE(gRecentZips[1], recent2);
+    QCOMPARE(gQuickDir, QStringLiteral("/quick"));
 }
 
 void TestSettings::recentEntryFormat() {

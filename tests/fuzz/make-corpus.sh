@@ -36,6 +36,7 @@ mkdir -p "$corpus/fuzz_settings"
 printf '%s\r\n' /opt/pkzip '12/21/96  /arc/BACKUP.ZIP' '' '' '' '' /home/u/Quick >"$corpus/fuzz_settings/plain"
 printf '%s\n' '"/opt/pk,zip"' '12/21/96  /a.zip,12/22/96  /b.zip' , '' '' '  /q' >"$corpus/fuzz_settings/quoted-lf"
 printf '%s\r\n' /opt/pkzip '' '' >"$corpus/fuzz_settings/short"
+printf '%s\r\n' '"/opt/""pk"", zip"' '"12/21/96  /a"^J"^@b.zip"' '"x"^' '"a""' '"^Z"' '' '"/q"^?"' >"$corpus/fuzz_settings/escaped"
 printf '/opt\r\n\0\r\n\r\n\r\n\r\n\r\n\r\n' >"$corpus/fuzz_settings/nul"
 printf '\xef\xbb\xbf/\xc3\xa9t\xc3\xa9\r\n\r\n\r\n\r\n\r\n\r\n\xff\r\n' >"$corpus/fuzz_settings/utf8-bad"
 

@@ -178,6 +178,38 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
+    // An archive made in a directory whose name holds a quote and a comma: the
+    // next start reads its entry whole, with the entry before it and the Quick
+    // Unzip directory in their places.
+    void recentPathWithQuoteAndComma() {
+        ArchivePanel fx;
+        QVERIFY(fx.ready);
+        const QString older = QStringLiteral("12/21/26  /arc/older.zip");
+        const QString quick = fx.dest.path() + "/quick \"q\", here";
+        gRecentZips[0] = older;
+        gQuickDir = quick;
+        const QString dir = fx.dest.path() + "/say \"hi\", bob";
+        QVERIFY(QDir().mkpath(dir));
+        fx.clickFile("a.txt");
+        fx.typeName("x");
+        fx.chooseDestination(dir);
+        fx.pressOK();
+        QCOMPARE(fx.messages.texts(), QStringList{"x.zip made."});
+        const QString zip = dir + "/x.zip";
+        QVERIFY(UnzipTestPasses(zip));
+
+        ResetGlobals();
+        fx.messages.boxes.clear();
+        QVERIFY(fx.w.Form_Load(QString()));
+        QVERIFY(fx.messages.boxes.isEmpty());
+        QCOMPARE(gRecentZips[0], RecentEntry(zip, kToday));
+        QCOMPARE(gRecentZips[1], older);
+        QVERIFY(gRecentZips[2].isEmpty());
+        QCOMPARE(gQuickDir, quick);
+        QCOMPARE(fx.w.RecentArchivePath(0), zip);
+        QCOMPARE(fx.w.RecentArchivePath(1), QStringLiteral("/arc/older.zip"));
+    }
+
     void existingArchive_data() {
         QTest::addColumn<MsgAnswer>("answer");
         QTest::addColumn<QStringList>("members");

@@ -40,8 +40,18 @@ struct CommentPanel : PanelDriver {
                  "        z.writestr(zipfile.ZipInfo('a.txt', (2020, 5, 17, 10, 30, 0)), 'alpha\\n')\n"
                  "        z.writestr(zipfile.ZipInfo('sub/b.txt', (2021, 1, 2, 3, 4, 6)), 'beta\\n')\n"
                  "        z.comment = comment\n"
+                 "for name, comment in [('big65534', b'y' * 65534), ('big65535', b'x' * 65535),\n"
+                 "                      ('bigcrlf', b'z' * 65533 + b'\\r\\n')]:\n"
+                 "    with zipfile.ZipFile(name + '.zip', 'w') as z:\n"
+                 "        z.writestr('a.txt', 'alpha\\n')\n"
+                 "        z.comment = comment\n"
                  "data = open('noted.zip', 'rb').read()\n"
-                 "open('cut.zip', 'wb').write(data[:len(data) - 30])\n",
+                 "open('cut.zip', 'wb').write(data[:len(data) - 30])\n"
+                 "with zipfile.ZipFile('front.zip', 'w') as z:\n"
+                 "    z.writestr('a.txt', 'alpha\\n')\n"
+                 "    z.comment = b'Its own comment'\n"
+                 "data = open('front.zip', 'rb').read()\n"
+                 "open('front.zip', 'wb').write(b'MZ program in front' + data)\n",
                  kMultiLine.toHex(), kCodePage.toHex(), kLong.toHex()},
                 {}, arc.path());
         QCOMPARE(made.code, 0);
@@ -135,6 +145,9 @@ private slots:
                                        << "First line" + kMark + "Second line" + kMark + kMark + "  indented";
         QTest::newRow("code page 437") << "old.zip" << QString::fromUtf8("Café ░▒▓") + kMark + "line two";
         QTest::newRow("past the typing limit") << "long.zip" << QString::fromLatin1(kLong);
+        QTest::newRow("65,534 bytes") << "big65534.zip" << QString(65534, 'y');
+        QTest::newRow("65,535 bytes, the longest") << "big65535.zip" << QString(65535, 'x');
+        QTest::newRow("65,535 bytes ending in a line break") << "bigcrlf.zip" << QString(65533, 'z') + kMark;
     }
     void loadedAndSavedUnchanged() {
         QFETCH(QString, archive);
@@ -183,8 +196,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("without a comment: the box empties") << "plain.zip"
                                                             << "";
-        QTest::newRow("cut short of its end record: the box stays") << "cut.zip"
-                                                                    << "Weekly backup";
+        QTest::newRow("cut short of its end record: the box empties") << "cut.zip"
+                                                                      << "";
+        QTest::newRow("data in front: the box empties") << "front.zip"
+                                                        << "";
     }
     void nextArchive() {
         QFETCH(QString, next);
@@ -198,6 +213,43 @@ private slots:
         QCOMPARE(fx.w.TxtComment->text(), shown);
         // Emptying the box does not take the mark away.
         QVERIFY(!fx.w.Im[8]->isHidden());
+    }
+
+    // An archive whose comment the walk does not reach never gets the comment
+    // of the archive picked before it; only a comment typed for it is set.
+    void unreadCommentNotWritten_data() {
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("data in front") << "front.zip";
+        QTest::newRow("cut short of its end record") << "cut.zip";
+    }
+    void unreadCommentNotWritten() {
+        QFETCH(QString, archive);
+        CommentPanel fx;
+        QVERIFY(fx.ready);
+        const QString zip = fx.zip(archive);
+        const QByteArray before = ReadFile(zip);
+        fx.clickFile("noted.zip");
+        fx.clickFile(archive);
+        QVERIFY(fx.w.TxtComment->text().isEmpty());
+        fx.pressOK();
+
+        QCOMPARE(fx.messages.texts(),
+                 QStringList{"The comment of " + archive +
+                             " could not be read; nothing was written. Type the comment it is to have and "
+                             "press OK again."});
+        QCOMPARE(fx.messages.boxes[0].icon, MsgIcon::Exclamation);
+        QCOMPARE(fx.consoles, 0);
+        QCOMPARE(ReadFile(zip), before);
+
+        // Typed, even emptied again, the box holds what the user wants.
+        fx.typeComment("x");
+        fx.typeComment(QString());
+        fx.pressOK();
+        QCOMPARE(fx.messages.texts().last(), QStringLiteral(" Please enter comments."));
+        fx.typeComment("Typed for it");
+        fx.pressOK();
+        QCOMPARE(fx.tempTexts, QList<QByteArray>{"Typed for it\r\n"});
+        QCOMPARE(fx.consoles, 1);
     }
 
     // A name's first letter typed in the file list picks that archive.

@@ -98,8 +98,16 @@ private slots:
         const QString saved = " PKZIP Path saved.";
         QTest::newRow("all three") << QStringList{"pkzip", "pkunzip", "zip2exe"} << QStringList{saved}
                                    << QStringList{"MORDANE"} << true;
-        QTest::newRow("letter case aside") << QStringList{"PKZIP", "PkUnZip", "ZIP2EXE"} << QStringList{saved}
-                                           << QStringList{"MORDANE"} << true;
+        // Names are case-sensitive: OK would run exactly pkzip, pkunzip and zip2exe.
+        QTest::newRow("other letter case")
+            << QStringList{"PKZIP", "PkUnZip", "ZIP2EXE"} << QStringList{"PKZIP.EXE not found."}
+            << QStringList{"CHECK PATH"} << false;
+        QTest::newRow("pkunzip in other letter case")
+            << QStringList{"pkzip", "PKUNZIP", "zip2exe"} << QStringList{"PKUNZIP.EXE not found."}
+            << QStringList{"CHECK PATH"} << false;
+        QTest::newRow("zip2exe in other letter case")
+            << QStringList{"pkzip", "pkunzip", "Zip2Exe"} << QStringList{"ZIP2EXE.EXE not found.", saved}
+            << QStringList{"SELF EXTRACTING NOT AVAILABLE", "MORDANE"} << true;
         QTest::newRow("no self-extractor tool")
             << QStringList{"pkzip", "pkunzip"} << QStringList{"ZIP2EXE.EXE not found.", saved}
             << QStringList{"SELF EXTRACTING NOT AVAILABLE", "MORDANE"} << true;

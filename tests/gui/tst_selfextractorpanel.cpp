@@ -213,6 +213,23 @@ private slots:
         fx.verifyFresh();
     }
 
+    // The question concerns exactly the program zip2exe will write: a
+    // backup.exe beside BACKUP.zip is another file, left as it is.
+    void otherLetterCaseBesideIsNotAsked() {
+        SelfPanel fx;
+        QVERIFY(fx.ready);
+        WriteFile(fx.arcPath("backup.exe"), "another program\n");
+        fx.clickFile("BACKUP.zip");
+        fx.chooseDestination(fx.arc.path());
+        fx.pressOK();
+
+        QCOMPARE(fx.messages.texts(), QStringList{"BACKUP.exe made"});
+        QCOMPARE(fx.consoles, 1);
+        QVERIFY(!fx.consoleText.contains("overwrite"));
+        QCOMPARE(Run("unzip", {"-tqq", "-P", kCodeWord, fx.arcPath("BACKUP.exe")}).code, 0);
+        QCOMPARE(ReadFile(fx.arcPath("backup.exe")), QByteArray("another program\n"));
+    }
+
     void checks_data() {
         QTest::addColumn<bool>("archive");
         QTest::addColumn<bool>("destination");

@@ -1,5 +1,6 @@
-// pkzip -z reading the comment from an input that never ends: it stops at ^Z or at the longest comment a
-// zipfile can hold, and does not wait for the end of the input.
+// pkzip -z reading the comment: from an input that never ends it stops at ^Z or at the longest comment a
+// zipfile can hold, and does not wait for the end of the input; the line end of the last line is dropped
+// before the length is counted.
 #include "ToolHarness.h"
 #include "TreeFixture.h"
 
@@ -9,12 +10,32 @@
 
 using namespace harness;
 
+namespace {
+
+// arc/B.zip with one member and the comment "kept"; empty when pkzip could not make it.
+QString CommentedZip(const TreeFixture& tree) {
+    const QString zip = tree.Path("arc/B.zip");
+    const bool made = Run(Tool("pkzip"), {zip, "data/a.txt"}, tree.Root()).exitCode == 0 &&
+                      Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), "kept").exitCode == 0;
+    return made ? zip : QString();
+}
+
+// The comment as Python's zipfile reads it from the end record.
+QByteArray StoredComment(const QString& zip) {
+    return Python("import sys,zipfile\nsys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).comment)", {zip})
+        .out;
+}
+
+} // namespace
+
 class TestPkzipComment : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void inputLeftOpen_data();
     void inputLeftOpen();
+    void limitCountedWithoutTheLastLineEnd_data();
+    void limitCountedWithoutTheLastLineEnd();
 };
 
 void TestPkzipComment::initTestCase() {
@@ -38,9 +59,8 @@ void TestPkzipComment::inputLeftOpen() {
     QFETCH(int, exitCode);
     QFETCH(QByteArray, comment);
     TreeFixture tree;
-    const QString zip = tree.Path("arc/B.zip");
-    QCOMPARE(Run(Tool("pkzip"), {zip, "data/a.txt"}, tree.Root(), "kept").exitCode, 0);
-    QCOMPARE(Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), "kept").exitCode, 0);
+    const QString zip = CommentedZip(tree);
+    QVERIFY(!zip.isEmpty());
     const QByteArray before = ReadFile(zip);
 
     QProcess process;
@@ -56,9 +76,45 @@ void TestPkzipComment::inputLeftOpen() {
     QCOMPARE(process.exitCode(), exitCode);
     if (exitCode != 0)
         QCOMPARE(ReadFile(zip), before);
-    const RunResult read =
-        Python("import sys,zipfile\nsys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).comment)", {zip});
-    QCOMPARE(read.out, comment);
+    QCOMPARE(StoredComment(zip), comment);
+}
+
+void TestPkzipComment::limitCountedWithoutTheLastLineEnd_data() {
+    QTest::addColumn<QByteArray>("input"); // then the end of input
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("comment"); // the zipfile's comment afterwards
+    const QByteArray longest(65535, 'c');
+    QTest::newRow("65,535 bytes and CR LF") << longest + "\r\n" << 0 << longest;
+    QTest::newRow("65,535 bytes and LF") << longest + "\n" << 0 << longest;
+    QTest::newRow("65,535 bytes and CR") << longest + "\r" << 0 << longest;
+    QTest::newRow("65,535 bytes, the last a CR, and CR LF") << longest.chopped(1) + "\r\r\n"
+                                                            << 0 << longest.chopped(1) + "\r";
+    QTest::newRow("65,534 bytes and CR LF") << longest.chopped(1) + "\r\n" << 0 << longest.chopped(1);
+    QTest::newRow("65,535 bytes, CR LF and ^Z") << longest + "\r\n\x1a" << 0 << longest;
+    QTest::newRow("65,536 bytes and CR LF") << longest + "c\r\n" << 16 << QByteArray("kept");
+    QTest::newRow("65,535 bytes and two line ends") << longest + "\r\n\r\n" << 16 << QByteArray("kept");
+    QTest::newRow("65,534 bytes, CR LF inside, and CR LF") << longest.chopped(1) + "\r\n\r\n"
+                                                           << 16 << QByteArray("kept");
+    QTest::newRow("65,535 bytes, LF and CR") << longest + "\n\r" << 16 << QByteArray("kept");
+}
+
+void TestPkzipComment::limitCountedWithoutTheLastLineEnd() {
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, comment);
+    TreeFixture tree;
+    const QString zip = CommentedZip(tree);
+    QVERIFY(!zip.isEmpty());
+    const QByteArray before = ReadFile(zip);
+
+    const RunResult run = Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), input);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode != 0) {
+        QVERIFY(run.err.contains("longer than 65,535 bytes"));
+        QCOMPARE(ReadFile(zip), before);
+    }
+    QCOMPARE(StoredComment(zip), comment);
+    QVERIFY(UnzipTestPasses(zip));
 }
 
 QTEST_GUILESS_MAIN(TestPkzipComment)

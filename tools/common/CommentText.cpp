@@ -21,11 +21,21 @@ std::optional<std::string> ReadComment(std::istream& in) {
         const int c = input->sbumpc();
         if (c == std::char_traits<char>::eof() || c == '\x1a')
             break;
-        if (raw.size() == kMaxCommentLength)
+        // Past the limit only the line end of the last line may follow (CR, LF or CR LF), since it is
+        // dropped before the length counts; any other byte there makes the comment too long, and
+        // nothing more is read.
+        if (raw.size() == kMaxCommentLength && c != '\r' && c != '\n')
+            return std::nullopt;
+        if (raw.size() == kMaxCommentLength + 1 && (raw.back() != '\r' || c != '\n'))
+            return std::nullopt;
+        if (raw.size() == kMaxCommentLength + 2)
             return std::nullopt;
         raw.push_back(static_cast<char>(c));
     }
-    return CommentFromInput(raw);
+    std::string comment = CommentFromInput(raw);
+    if (comment.size() > kMaxCommentLength)
+        return std::nullopt;
+    return comment;
 }
 
 } // namespace tools

@@ -12,7 +12,9 @@ inline constexpr size_t kMaxCommentLength = 65535;
 std::string CommentFromInput(const std::string& raw);
 
 // Reads the comment from `in` to its end or to a ^Z byte, which ends it at once, without waiting for more
-// input; nullopt as soon as the 65,536th byte is read.
+// input. The limit counts the comment after its last line end is dropped: 65,535 bytes and a line end
+// are a comment, 65,536 bytes are not. nullopt as soon as a byte shows the comment too long, so at most
+// the limit and a line end are read.
 std::optional<std::string> ReadComment(std::istream& in);
 
 } // namespace tools
