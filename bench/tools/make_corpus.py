@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes one benchmark corpus, the same on every run (fixed seeds):
   make_corpus.py small DIR COUNT     COUNT files of 1-4 KB of text in directories of 1,000
+  make_corpus.py tiny DIR COUNT      COUNT files of 1-64 bytes in directories of 1,000, every name
+                                     unique across the directories
   make_corpus.py mixed FILE BYTES    one file of mixed data: prose, source-like lines, log records,
                                      tables of binary numbers and 10% random bytes, in pieces of
                                      64 KiB to 1 MiB
@@ -92,6 +94,16 @@ def write_small(root, count):
             out.write(text[start:start + size])
 
 
+def write_tiny(root, count):
+    rng = random.Random(14004)
+    for n in range(count):
+        directory = os.path.join(root, "d%04d" % (n // 1000))
+        if n % 1000 == 0:
+            os.makedirs(directory, exist_ok=True)
+        with open(os.path.join(directory, "t%07d.txt" % n), "wb") as out:
+            out.write(b"%d " % n + rng.randbytes(rng.randint(0, 56)).hex().encode()[:rng.randint(0, 56)])
+
+
 def write_mixed(path, total):
     rng = random.Random(14002)
     words = vocabulary(rng)
@@ -127,4 +139,4 @@ def write_random(path, total):
 
 if __name__ == "__main__":
     kind, target, amount = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    {"small": write_small, "mixed": write_mixed, "random": write_random}[kind](target, amount)
+    {"small": write_small, "tiny": write_tiny, "mixed": write_mixed, "random": write_random}[kind](target, amount)

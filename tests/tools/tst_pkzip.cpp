@@ -20,6 +20,8 @@ private slots:
     void mordaneCommandForms();
     void addingReplacesAndAdds();
     void nameCollisionThroughListFile();
+    void listedNamesMatchAsOnTheCommandLine_data();
+    void listedNamesMatchAsOnTheCommandLine();
     void commentSetAndReplacedWithoutTouchingMembers_data();
     void commentSetAndReplacedWithoutTouchingMembers();
     void linksPermissionsAndTheZipfileItself();
@@ -133,6 +135,43 @@ void TestPkzip::nameCollisionThroughListFile() {
     // the skipped file is never deleted by the move, the stored one is
     QVERIFY(QFile::exists(tree.Path("data/sub/deep/a.txt")));
     QVERIFY(!QFile::exists(tree.Path("data/a.txt")));
+}
+
+void TestPkzip::listedNamesMatchAsOnTheCommandLine_data() {
+    // A list file of many names is matched against directory listings read once for the whole run:
+    // each line must still find what it finds alone on the command line.
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QStringList>("lines"); // relative to data/
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("letter case, exact hidden name, recursion")
+        << QStringList{"-rp"} << QStringList{"A.TXT", "b.txt", ".hidden"}
+        << QStringList{".hidden", "B.TXT", "a.txt", "empty/", "sub/b.txt", "sub/deep/a.txt"} << 0;
+    QTest::newRow("plain names in two directories")
+        << QStringList{} << QStringList{"readme", "sub/B.TXT", "A.txt"}
+        << QStringList{"README", "a.txt", "b.txt"} << 0;
+    QTest::newRow("names and wild cards mixed")
+        << QStringList{"-rp"} << QStringList{"sub/deep/A.TXT", "sub/*.*", "readme"}
+        << QStringList{"README", "a.txt", "b.txt", "deep/a.txt", "empty/"} << 0;
+    QTest::newRow("a name found nowhere")
+        << QStringList{} << QStringList{"a.txt", "nothere.txt"} << QStringList{"a.txt"} << 1;
+}
+
+void TestPkzip::listedNamesMatchAsOnTheCommandLine() {
+    QFETCH(QStringList, switches);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, names);
+    QFETCH(int, exitCode);
+    TreeFixture tree;
+    QByteArray list;
+    for (const QString& line : lines)
+        list += (tree.Path("data/" + line) + "\r\n").toUtf8();
+    WriteFile(tree.Path("temp.lst"), list);
+    const QString zip = tree.Path("arc/B.zip");
+    const RunResult run = Run(Tool("pkzip"), QStringList{zip} << switches << "@temp.lst", tree.Root());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(ZipNames(zip), names);
+    QVERIFY(UnzipTestPasses(zip));
 }
 
 void TestPkzip::commentSetAndReplacedWithoutTouchingMembers_data() {

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The part of a file's status that a run uses, under the names of struct stat: a run keeps one for
@@ -35,6 +37,10 @@ struct CollectOptions {
     dev_t zipDevice = 0;        // the zipfile itself, never added to itself
     ino_t zipInode = 0;
     bool zipExists = false;
+    // Keeps every directory's listing for the rest of the run, for runs of many filespecs (a list
+    // file) that name files of the same directories: each directory is then read once, and a name
+    // without wildcards is looked up rather than matched against every file.
+    bool reuseListings = false;
 };
 
 class FileCollector {
@@ -47,6 +53,21 @@ public:
     int Skipped() const { return skipped_; }
 
 private:
+    struct Entry {
+        std::string name;
+        bool directory = false; // of its own, not through a link
+    };
+    struct Listing {
+        std::vector<Entry> entries; // sorted by name
+        // (hash of the case-folded name, entry index), sorted; made at the first look-up of a name
+        // without wildcards.
+        std::vector<std::pair<size_t, size_t>> byFoldedHash;
+    };
+
+    // The listing of `dir`, read now or kept from earlier in the run; `scratch` holds one not kept.
+    Listing& ListingOf(const std::string& dir, Listing& scratch);
+    // Indexes of the entries that `pattern` matches, in name order.
+    std::vector<size_t> Matching(Listing& listing, const std::string& pattern) const;
     void Walk(const std::string& dir, const std::string& relative, const std::string& pattern,
               const std::string& storedPrefix, const std::shared_ptr<const std::string>& baseDir, bool& any);
     bool IsZipFile(const struct stat& info) const;
@@ -54,6 +75,7 @@ private:
     bool StoredNameIsSafe(const Candidate& found);
 
     CollectOptions options_;
+    std::unordered_map<std::string, Listing> listings_;
     std::vector<Candidate> found_;
     int skipped_ = 0;
 };

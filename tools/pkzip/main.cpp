@@ -105,6 +105,7 @@ std::optional<int> ParseRequest(const std::vector<std::string>& words, Request& 
     request.collect.recurse = args.Has("r");
     request.collect.relativePaths = args.Has("p");
     request.collect.fullPaths = args.Has("P");
+    request.collect.reuseListings = request.filespecs.size() > 1;
 
     if (args.codeWordSwitch && !request.filespecs.empty()) {
         request.codeWord = codeWordSource.Get();
