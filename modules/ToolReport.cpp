@@ -44,7 +44,7 @@ QString PkunzipCause(int code) {
         return QStringLiteral("Some members were not extracted.");
     case 2:
     case 3:
-        return QStringLiteral("The zipfile is damaged or is not a zipfile.");
+        return QStringLiteral("The zipfile could not be read, or a member could not be written.");
     case 9:
         return QStringLiteral("The zipfile was not found.");
     case 10:

@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -46,12 +46,6 @@ ConsoleWindow::ConsoleWindow(const QString& title, QWidget* parent) : QWidget(pa
     // A plain window gives its buttons no Enter; Enter in the input line still
     // answers the tool.
     EnterPressesButtons(this);
-    // Escape closes a window that only shows what an ended tool wrote.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (!toolRunning)
-            close();
-    });
     TxtInput->setFocus();
 }
 
@@ -140,6 +134,15 @@ void ConsoleWindow::showEnd(const QString& note) {
 
 QString ConsoleWindow::screenText() const {
     return TxtOutput->toPlainText();
+}
+
+void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes a window that only shows what an ended tool wrote.
+    if (event->key() == Qt::Key_Escape && !toolRunning) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {
