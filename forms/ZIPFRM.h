@@ -246,10 +246,11 @@ private:
     QString launchDir; // the working directory when the window was made: the file area starts there
     bool panelsBuilt = false;
     bool panelsQueued = false;
-    bool exitWhenToolEnds = false; // the user chose to stop the running tool and exit
     QString systemDir; // taken once at start-up, used again at shutdown
     QPointer<FrmConfigure> configDialog;
     QPointer<FrmAbout> aboutBox;
+    // The user chose to stop the running tool and exit: asked once.
+    bool exitWhenToolEnds = false;
     std::unique_ptr<SingleInstance> instance;
     class HintLine* hints = nullptr;
 };

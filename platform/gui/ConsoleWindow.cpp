@@ -5,11 +5,11 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
