@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -338,6 +339,37 @@ private slots:
         QCOMPARE(ReadFile(fx.target("a.txt")), QByteArray("alpha\n").repeated(1000));
         QVERIFY(fx.runner.keptWindows().isEmpty());
         QVERIFY(!fx.runner.window());
+    }
+
+    // Stop while pkunzip waits for the code word ends the job in silence: no
+    // message, and its console goes as after a success.
+    void stoppedExtractionStaysSilent() {
+        Outcomes fx;
+        QVERIFY(fx.toolsInPlace);
+        fx.makeArchive("locked.zip", "the right one");
+        QVERIFY(fx.startUnarchive());
+        fx.pickArchive("locked.zip");
+        fx.decrypt(QString());
+        fx.chooseDestination(fx.dest.path());
+        bool stopped = false;
+        fx.onConsole = [&](ConsoleWindow* console) {
+            auto* poll = new QTimer(console);
+            QObject::connect(poll, &QTimer::timeout, console, [&, poll, console] {
+                if (!console->screenText().contains("Enter code word"))
+                    return;
+                poll->stop();
+                stopped = true;
+                QTest::mouseClick(console->CmndStop, Qt::LeftButton);
+            });
+            poll->start(10);
+        };
+        fx.pressOK();
+
+        QVERIFY(stopped);
+        QCOMPARE(fx.messages.texts(), QStringList{});
+        QVERIFY(fx.runner.keptWindows().isEmpty());
+        QVERIFY(!fx.runner.window());
+        QVERIFY(!QFileInfo::exists(fx.target("a.txt")));
     }
 };
 
