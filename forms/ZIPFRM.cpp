@@ -519,9 +519,11 @@ void MainFrm::closeEvent(QCloseEvent* event) {
         // The program ends only after its tool: the OK handler waiting for the
         // tool closes the window again once it has ended (RunAbandoned).
         event->ignore();
-        if (!ToolAbandoned() && MsgBox(QStringLiteral("A tool is still running. Stop it and exit?"),
-                                       MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes)
+        if (!exitWhenToolEnds && MsgBox(QStringLiteral("A tool is still running. Stop it and exit?"),
+                                        MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes) {
+            exitWhenToolEnds = true;
             AbandonTool();
+        }
         return;
     }
     Form_Unload();

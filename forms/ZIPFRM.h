@@ -252,6 +252,8 @@ private:
     QString systemDir; // taken once at start-up, used again at shutdown
     QPointer<FrmConfigure> configDialog;
     QPointer<FrmAbout> aboutBox;
+    // The user chose to stop the running tool and exit: asked once.
+    bool exitWhenToolEnds = false;
     std::unique_ptr<SingleInstance> instance;
     class HintLine* hints = nullptr;
 };

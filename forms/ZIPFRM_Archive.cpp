@@ -240,10 +240,9 @@ void MainFrm::ArchiveBranch() {
 
     ShowHourglass();
     gZipName = ZipFileName->text() + QStringLiteral(".zip");
-    ForgetToolEnd();
-    RunPkzip();
-    // After a Stop the job ends there: the comment would run pkzip once more.
-    if (!TxtComment1->text().isEmpty() && LastToolEnd() != ToolEnd::Stopped) {
+    // After a Stop or a failure the job ends there, its message already shown;
+    // the comment would run pkzip once more.
+    if (RunPkzip() && !TxtComment1->text().isEmpty()) {
         gZipFile = gDestDir + gZipName;
         AppendLine(kTempText, TxtComment1->text());
         RunZipComment();

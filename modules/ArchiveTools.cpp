@@ -1,12 +1,15 @@
 // The four tool commands. Each takes the platform flag first, builds its line,
 // asks its question, runs the tool to its end and reports as the user expects
-// from the PKZIP front end: the outcome is judged only by the file the tool was
-// to leave behind.
+// from the PKZIP front end. The outcome is judged by the tool's exit code and
+// by the file the tool was to leave behind; a failure message quotes the
+// tool's own reason.
 
 #include "modules/ArchiveTools.h"
 
 #include "modules/ToolCommands.h"
+#include "modules/ToolReport.h"
 #include "modules/WinUtil.h"
+#include "modules/ZipDirectory.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/SystemInfo.h"
@@ -78,27 +81,37 @@ QString ExactFileName(const QString& path) {
     return info.isFile() ? info.fileName() : QString();
 }
 
-// Stopped: the user pressed Stop (or closed the console window); the command
-// ends there, without completion messages.
-enum class Launch { Ran, Stopped, NotFound, Other };
-
 // Runs the tool; on "not found" tells the user which program is missing.
-Launch RunTool(const CommandLine& command, const QString& notFoundText) {
-    try {
-        RunAndWait(command, kNormalWindow);
-        return LastToolEnd() == ToolEnd::Stopped ? Launch::Stopped : Launch::Ran;
-    } catch (const LaunchFailure& failure) {
-        if (failure.kind == LaunchFailure::NotFound) {
-            MsgBox(notFoundText, MsgIcon::Stop, MsgButtons::Ok, kCheckPath);
-            return Launch::NotFound;
-        }
-        return Launch::Other;
-    }
+// A run the user stopped (Stop, or closing the console window) ends the
+// command there, without completion messages.
+ToolOutcome RunTool(const CommandLine& command, const QString& notFoundText) {
+    const ToolOutcome outcome = RunAndWait(command, kNormalWindow);
+    if (outcome.end == ToolEnd::NotFound)
+        MsgBox(notFoundText, MsgIcon::Stop, MsgButtons::Ok, kCheckPath);
+    return outcome;
+}
+
+// A failure message: its headline, then what the tool said of it.
+QString WithReason(const QString& headline, Tool tool, const ToolOutcome& outcome) {
+    return headline + QStringLiteral("\n\n") + FailureReport(tool, outcome);
+}
+
+// The comment pkzip -z stores from the text it reads: up to a ^Z, without the
+// line end of the last line.
+QByteArray CommentAsked(QByteArray text) {
+    const qsizetype stop = text.indexOf('\x1a');
+    if (stop >= 0)
+        text.truncate(stop);
+    if (text.endsWith("\r\n"))
+        text.chop(2);
+    else if (text.endsWith('\n'))
+        text.chop(1);
+    return text;
 }
 
 } // namespace
 
-void RunPkzip() {
+bool RunPkzip() {
     const bool windows95 = IsWindows95();
     if (!gDestDir.endsWith(QLatin1Char('/')))
         gDestDir += QLatin1Char('/');
@@ -116,28 +129,35 @@ void RunPkzip() {
     const QString existing = ExactFileName(archivePath);
     if (!existing.isEmpty() && MsgBox(QStringLiteral("Zipfile exists, add files?"), MsgIcon::Question,
                                       MsgButtons::YesNo) == MsgAnswer::No)
-        return;
+        return true;
     const FileState before = FileState::of(existing.isEmpty() ? QString() : archivePath);
 
-    if (RunTool(command, QStringLiteral("PKZIP.EXE not found!")) != Launch::Ran)
-        return;
+    const ToolOutcome outcome = RunTool(command, QStringLiteral("PKZIP.EXE not found!"));
+    if (outcome.end == ToolEnd::Stopped || outcome.end == ToolEnd::NotFound ||
+        outcome.end == ToolEnd::CouldNotStart)
+        return false;
 
     const QString made = ExactFileName(archivePath);
+    // pkzip's exit code tells whether it added everything it was asked to; an
+    // archive that is there unchanged, or from an earlier run, was not made.
+    const bool succeeded = outcome.succeeded() && !made.isEmpty() && MadeAnew(before, archivePath);
     if (!windows95) {
-        if (!made.isEmpty() && MadeAnew(before, archivePath))
+        if (succeeded)
             MsgBox(made + QStringLiteral(" made."), MsgIcon::Information);
         else
-            MsgBox(QStringLiteral("Archive Failure"), MsgIcon::Stop, MsgButtons::Ok, kUnknownError);
+            MsgBox(WithReason(QStringLiteral("Archive Failure"), Tool::Pkzip, outcome), MsgIcon::Stop,
+                   MsgButtons::Ok, kUnknownError);
     }
     // Only an archive that is there after the run is worth a recent entry: one
     // never made would push a real one out of the list.
     if (made.isEmpty())
-        return;
+        return false;
     try {
         AddRecentZip(archivePath);
     } catch (const FileWriteError&) {
         // The list in memory and the menu are updated; the command ends silently.
     }
+    return succeeded;
 }
 
 void RunPkunzip() {
@@ -146,11 +166,14 @@ void RunPkunzip() {
                                                 .target = UnzipTargetOf(gUnzipSpec),
                                                 .codeWord = CodeWordOf(gPassSwitch),
                                                 .destDir = gDestDir});
-    if (RunTool(command, QStringLiteral("PKUNZIP.EXE not found!")) != Launch::Ran)
+    const ToolOutcome outcome = RunTool(command, QStringLiteral("PKUNZIP.EXE not found!"));
+    if (!outcome.ran() || windows95)
         return;
-    // A tool killed part way has not completed anything.
-    if (!windows95 && LastToolEnd() == ToolEnd::Normal)
+    if (outcome.succeeded())
         MsgBox(QStringLiteral("Unarchiving complete."), MsgIcon::Information);
+    else
+        MsgBox(QStringLiteral("Unarchiving failed. ") + FailureReport(Tool::Pkunzip, outcome), MsgIcon::Stop,
+               MsgButtons::Ok, kUnknownError);
 }
 
 void RunZip2Exe() {
@@ -176,17 +199,18 @@ void RunZip2Exe() {
         command.input = "y\n";
 
     // A start that fails for any other reason is judged by the check below.
-    const Launch launch = RunTool(command, QStringLiteral("ZIP2EXE.EXE not found!"));
-    if (launch == Launch::NotFound || launch == Launch::Stopped)
+    const ToolOutcome outcome = RunTool(command, QStringLiteral("ZIP2EXE.EXE not found!"));
+    if (outcome.end == ToolEnd::NotFound || outcome.end == ToolEnd::Stopped)
         return;
 
     if (windows95)
         return;
-    if (FileExists(exePath) && MadeAnew(before, exePath))
+    if (outcome.succeeded() && FileExists(exePath) && MadeAnew(before, exePath))
         MsgBox(TrimBlanks(exeName) + QStringLiteral(" made"), MsgIcon::Information);
     else
-        MsgBox(TrimBlanks(gFileSpec) + QStringLiteral(" conversion unsuccessful!"), MsgIcon::Stop,
-               MsgButtons::Ok, kUnknownError);
+        MsgBox(WithReason(TrimBlanks(gFileSpec) + QStringLiteral(" conversion unsuccessful!"), Tool::Zip2Exe,
+                          outcome),
+               MsgIcon::Stop, MsgButtons::Ok, kUnknownError);
 }
 
 void RunZipComment() {
@@ -203,12 +227,30 @@ void RunZipComment() {
                          file.write(line) == line.size() && file.flush();
     file.close();
 
-    if (written) {
-        try {
-            RunAndWait(CommentBatchCommand(workDir), kNormalWindow);
-        } catch (const LaunchFailure&) {
-            // The callers go on in every case; the comment is simply not set.
+    const QString tempText = InDirectory(workDir, kTempText);
+    QFile asked(tempText);
+    const QByteArray comment = asked.open(QIODevice::ReadOnly) ? CommentAsked(asked.readAll()) : QByteArray();
+    asked.close();
+
+    QString failure;
+    if (!written) {
+        failure = QStringLiteral("The comment batch could not be written: ") + file.errorString();
+    } else {
+        const ToolOutcome outcome = RunAndWait(CommentBatchCommand(workDir), kNormalWindow);
+        if (outcome.end == ToolEnd::Stopped) {
+            // Stopped by the user: the job ends as asked, without a message.
+        } else if (!outcome.succeeded()) {
+            failure = FailureReport(Tool::Pkzip, outcome);
+        } else {
+            // pkzip said it stored the comment; the archive is read back to be sure.
+            const ZipListing listing = WalkZipDirectory(gZipFile);
+            if (listing.commentFound && listing.commentBytes != comment)
+                failure = QStringLiteral("The archive's comment is not the one asked for.");
         }
     }
-    QFile::remove(InDirectory(workDir, kTempText));
+    QFile::remove(tempText);
+    // The callers go on in every case.
+    if (!failure.isEmpty())
+        MsgBox(QStringLiteral("The comment could not be set.\n\n") + failure, MsgIcon::Stop, MsgButtons::Ok,
+               kUnknownError);
 }

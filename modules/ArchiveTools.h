@@ -1,8 +1,7 @@
 #pragma once
 
-// The tool commands and the settings routines. They take no arguments and
-// return no status: they read the program-wide variables and report to the
-// user themselves.
+// The tool commands and the settings routines. They take no arguments: they
+// read the program-wide variables and report to the user themselves.
 
 #include <QDate>
 #include <QString>
@@ -24,12 +23,15 @@ void SetRecentMenu(RecentMenu* menu);
 
 // ---- Settings ("mordane.INI", seven lines) ----
 void ReadSettings();
-void SaveSettings(); // throws FileWriteError
+void SaveSettings();                    // throws FileWriteError
 void AddRecentZip(const QString& path); // throws FileWriteError after updating memory and menu
 QString RecentEntry(const QString& path, const QDate& date);
 
 // ---- Tool commands ----
-void RunPkzip();
+// False when the job ends here: pkzip was stopped, could not run, or failed
+// (and the user has been told). True when it made the archive, and also when
+// the user chose to leave an existing archive as it was.
+bool RunPkzip();
 void RunPkunzip();
 void RunZip2Exe();
 void RunZipComment();

@@ -1,6 +1,7 @@
 #include "platform/ProcessRunner.h"
 
 #include "platform/SystemInfo.h"
+#include "platform/ToolOutcome.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -20,15 +21,10 @@ bool ProcessRunner::busy() const {
     return process != nullptr;
 }
 
-ToolEnd ProcessRunner::lastEnd() const {
-    return end;
-}
-
-void ProcessRunner::runAndWait(const CommandLine& command, int /*windowStyle*/) {
+ToolOutcome ProcessRunner::runAndWait(const CommandLine& command, int /*windowStyle*/) {
     // A second tool while one runs would share the work files with it.
     if (busy())
         throw LaunchFailure{LaunchFailure::Other};
-    end = ToolEnd::Normal;
     if (!QFileInfo::exists(command.program))
         throw LaunchFailure{LaunchFailure::NotFound};
 
@@ -45,11 +41,23 @@ void ProcessRunner::runAndWait(const CommandLine& command, int /*windowStyle*/) 
     // shell of "comment.bat" runs pkzip as its child).
     child.setChildProcessModifier([] { ::setpgid(0, 0); });
 
+    ToolOutcome outcome;
+    OutputLines skipped(outcome.skippedLines, QStringLiteral("Skipping: "));
+    OutputLines errors(outcome.errorLines);
+    const auto passOutput = [this, &skipped](const QByteArray& bytes) {
+        skipped.add(bytes);
+        emit outputReceived(bytes);
+    };
+    const auto passErrors = [this, &errors](const QByteArray& bytes) {
+        errors.add(bytes);
+        emit outputReceived(bytes);
+    };
+
     QEventLoop loop;
     connect(&child, &QProcess::readyReadStandardOutput, this,
-            [this, &child] { emit outputReceived(child.readAllStandardOutput()); });
+            [&child, &passOutput] { passOutput(child.readAllStandardOutput()); });
     connect(&child, &QProcess::readyReadStandardError, this,
-            [this, &child] { emit outputReceived(child.readAllStandardError()); });
+            [&child, &passErrors] { passErrors(child.readAllStandardError()); });
     connect(&child, &QProcess::finished, &loop, &QEventLoop::quit);
 
     child.start(QIODevice::ReadWrite);
@@ -73,18 +81,22 @@ void ProcessRunner::runAndWait(const CommandLine& command, int /*windowStyle*/) 
     // Output that arrived together with the end.
     const QByteArray restOut = child.readAllStandardOutput();
     if (!restOut.isEmpty())
-        emit outputReceived(restOut);
+        passOutput(restOut);
     const QByteArray restErr = child.readAllStandardError();
     if (!restErr.isEmpty())
-        emit outputReceived(restErr);
+        passErrors(restErr);
+    skipped.finish();
+    errors.finish();
     process = nullptr;
     // A tool that was asked to stop counts as stopped however it ended, also
     // when it cleaned up and left with an exit code of its own.
+    outcome.exitCode = child.exitCode();
     if (stopRequested)
-        end = ToolEnd::Stopped;
+        outcome.end = ToolEnd::Stopped;
     else if (child.exitStatus() == QProcess::CrashExit)
-        end = ToolEnd::Signalled;
+        outcome.end = ToolEnd::Signalled;
     emit finished();
+    return outcome;
 }
 
 void ProcessRunner::writeInput(const QByteArray& data) {

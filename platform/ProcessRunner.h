@@ -3,8 +3,9 @@
 // The runner without a window: starts the tool as a child process from its
 // argument vector (no shell), in the program's directory, and waits for its end
 // by running a local event loop, so every window stays live and the wait costs
-// no processor time. The tool's output is passed on as it comes; its standard
-// input stays open for answers to its questions.
+// no processor time. The tool's output is passed on as it comes, and its error
+// and skipping lines are kept for the outcome; its standard input stays open
+// for answers to its questions.
 
 #include "platform/ToolRunner.h"
 
@@ -21,9 +22,8 @@ public:
 
     // Throws LaunchFailure: NotFound when the program file does not exist, Other
     // when it cannot be started or a tool is already running.
-    void runAndWait(const CommandLine& command, int windowStyle) override;
+    ToolOutcome runAndWait(const CommandLine& command, int windowStyle) override;
     bool busy() const override;
-    ToolEnd lastEnd() const override;
 
     // To the running tool's standard input; nothing happens when none runs.
     void writeInput(const QByteArray& data);
@@ -39,5 +39,4 @@ signals:
 private:
     QProcess* process = nullptr; // the running tool, while runAndWait waits
     bool stopRequested = false;
-    ToolEnd end = ToolEnd::Normal;
 };

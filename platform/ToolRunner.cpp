@@ -4,8 +4,8 @@
 
 namespace {
 ToolRunner* runner = nullptr;
+// Set by AbandonTool for the RunAndWait that is waiting; that call clears it.
 bool abandoned = false;
-ToolEnd lastEnd = ToolEnd::Normal;
 // How long a tool may take to end after Stop when the program is ending.
 constexpr int kGraceMilliseconds = 3000;
 } // namespace
@@ -21,25 +21,23 @@ bool ToolBusy() {
     return runner && runner->busy();
 }
 
-void RunAndWait(const CommandLine& command, int windowStyle) {
-    if (!runner)
-        throw LaunchFailure{LaunchFailure::Other};
+ToolOutcome RunAndWait(const CommandLine& command, int windowStyle) {
+    ToolOutcome outcome;
+    if (!runner) {
+        outcome.end = ToolEnd::CouldNotStart;
+        return outcome;
+    }
     abandoned = false;
-    lastEnd = ToolEnd::Normal;
-    runner->runAndWait(command, windowStyle);
-    lastEnd = runner->lastEnd();
+    try {
+        outcome = runner->runAndWait(command, windowStyle);
+    } catch (const LaunchFailure& failure) {
+        outcome.end = failure.kind == LaunchFailure::NotFound ? ToolEnd::NotFound : ToolEnd::CouldNotStart;
+    }
     if (abandoned) {
         abandoned = false;
         throw RunAbandoned{};
     }
-}
-
-ToolEnd LastToolEnd() {
-    return lastEnd;
-}
-
-void ForgetToolEnd() {
-    lastEnd = ToolEnd::Normal;
+    return outcome;
 }
 
 void AbandonTool() {
@@ -53,8 +51,4 @@ void AbandonTool() {
         if (runner == r && abandoned && r->busy())
             r->stop();
     });
-}
-
-bool ToolAbandoned() {
-    return abandoned;
 }

@@ -45,6 +45,15 @@ public:
         return t;
     }
 
+    // The first line of each text: a failure message's headline without the
+    // tool's reason below it.
+    QStringList headlines() const {
+        QStringList t;
+        for (const auto& b : boxes)
+            t << b.text.section(QLatin1Char('\n'), 0, 0);
+        return t;
+    }
+
     QList<ShownBox> boxes;
     QQueue<MsgAnswer> answers;
 };

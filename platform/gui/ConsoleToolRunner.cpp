@@ -3,9 +3,22 @@
 #include "platform/gui/ConsoleWindow.h"
 #include "platform/gui/WaitCursor.h"
 
+#include <QFileInfo>
+
 ConsoleToolRunner::ConsoleToolRunner(QObject* parent) : QObject(parent) {}
 
-ConsoleToolRunner::~ConsoleToolRunner() = default;
+ConsoleToolRunner::~ConsoleToolRunner() {
+    for (const QPointer<ConsoleWindow>& w : kept)
+        delete w.data();
+}
+
+QList<ConsoleWindow*> ConsoleToolRunner::keptWindows() const {
+    QList<ConsoleWindow*> open;
+    for (const QPointer<ConsoleWindow>& w : kept)
+        if (w)
+            open << w.data();
+    return open;
+}
 
 bool ConsoleToolRunner::busy() const {
     return runner.busy();
@@ -15,11 +28,19 @@ void ConsoleToolRunner::stop() {
     runner.stop();
 }
 
-ToolEnd ConsoleToolRunner::lastEnd() const {
-    return runner.lastEnd();
+namespace {
+
+// The last line of a kept window: how the tool ended, in plain words.
+QString EndNote(const QString& tool, const ToolOutcome& outcome) {
+    if (outcome.end == ToolEnd::Signalled)
+        return tool + QStringLiteral(" was ended by a signal before it had finished.");
+    return tool +
+           QStringLiteral(" ended with exit code %1: it did not do all it was asked.").arg(outcome.exitCode);
 }
 
-void ConsoleToolRunner::runAndWait(const CommandLine& command, int windowStyle) {
+} // namespace
+
+ToolOutcome ConsoleToolRunner::runAndWait(const CommandLine& command, int windowStyle) {
     if (busy())
         throw LaunchFailure{LaunchFailure::Other};
 
@@ -48,6 +69,7 @@ void ConsoleToolRunner::runAndWait(const CommandLine& command, int windowStyle) 
                 self->console->close();
                 self->console.reset();
             }
+            self->kept.removeAll(QPointer<ConsoleWindow>());
             // The hourglass stood for the tool: once it has ended, or could not
             // start, whatever the command shows or asks next is shown with the
             // ordinary pointer, and after a Stop the window is at once ready.
@@ -55,5 +77,16 @@ void ConsoleToolRunner::runAndWait(const CommandLine& command, int windowStyle) 
         }
     } finish{this, onStart};
 
-    runner.runAndWait(command, windowStyle);
+    const ToolOutcome outcome = runner.runAndWait(command, windowStyle);
+    // A failed run leaves its output readable; a stopped one ends as the user asked.
+    if (console && outcome.ran() && !outcome.succeeded()) {
+        ConsoleWindow* w = console.release();
+        disconnect(&runner, nullptr, w, nullptr);
+        disconnect(w, nullptr, &runner, nullptr);
+        w->setToolRunning(false);
+        w->showEnd(EndNote(QFileInfo(command.program).fileName(), outcome));
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        kept << QPointer<ConsoleWindow>(w);
+    }
+    return outcome;
 }

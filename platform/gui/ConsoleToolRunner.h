@@ -2,11 +2,15 @@
 
 // The program's runner: each tool runs in a console window of its own, titled
 // with the command line (code word masked), which shows the tool's output,
-// passes typed lines to it and closes when the tool ends. The wait runs the
-// event loop, so every window stays live.
+// passes typed lines to it and closes when the tool ends successfully or is
+// stopped. After a failed run it stays open, showing what the tool wrote,
+// until the user closes it. The wait runs the event loop, so every window
+// stays live.
 
 #include "platform/ProcessRunner.h"
 
+#include <QList>
+#include <QPointer>
 #include <memory>
 
 class ConsoleWindow;
@@ -17,13 +21,14 @@ public:
     explicit ConsoleToolRunner(QObject* parent = nullptr);
     ~ConsoleToolRunner() override;
 
-    void runAndWait(const CommandLine& command, int windowStyle) override;
+    ToolOutcome runAndWait(const CommandLine& command, int windowStyle) override;
     bool busy() const override;
     void stop() override;
-    ToolEnd lastEnd() const override;
 
     // The window of the running tool, or nullptr.
     ConsoleWindow* window() const { return console.get(); }
+    // The windows of failed runs that the user has not closed yet.
+    QList<ConsoleWindow*> keptWindows() const;
 
 signals:
     void windowOpened(ConsoleWindow* window);
@@ -31,4 +36,5 @@ signals:
 private:
     ProcessRunner runner;
     std::unique_ptr<ConsoleWindow> console;
+    QList<QPointer<ConsoleWindow>> kept; // each deletes itself when closed
 };

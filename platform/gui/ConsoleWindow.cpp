@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,7 +42,7 @@ ConsoleWindow::ConsoleWindow(const QString& title, QWidget* parent) : QWidget(pa
     resize(640, 400);
 
     connect(TxtInput, &QLineEdit::returnPressed, this, &ConsoleWindow::sendInput);
-    connect(CmndStop, &QPushButton::clicked, this, &ConsoleWindow::stopRequested);
+    connect(CmndStop, &QPushButton::clicked, this, &ConsoleWindow::stopOrClose);
     // A plain window gives its buttons no Enter; Enter in the input line still
     // answers the tool.
     EnterPressesButtons(this);
@@ -80,6 +81,23 @@ void ConsoleWindow::showText(const QString& text) {
     cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(replacement);
     TxtOutput->verticalScrollBar()->setValue(TxtOutput->verticalScrollBar()->maximum());
+    maskWhileAsked();
+}
+
+bool ConsoleWindow::askingForCodeWord() const {
+    // The tools ask "Enter code word: " and wait on the same line.
+    return line.contains(QLatin1String("code word"), Qt::CaseInsensitive);
+}
+
+void ConsoleWindow::maskWhileAsked() {
+    const bool masked = toolRunning && askingForCodeWord();
+    const QLineEdit::EchoMode mode = masked ? QLineEdit::Password : QLineEdit::Normal;
+    if (TxtInput->echoMode() == mode)
+        return;
+    // A code word typed but never sent is not shown once the question is gone.
+    if (!masked)
+        TxtInput->clear();
+    TxtInput->setEchoMode(mode);
 }
 
 void ConsoleWindow::sendInput() {
@@ -93,11 +111,38 @@ void ConsoleWindow::sendInput() {
 
 void ConsoleWindow::setToolRunning(bool running) {
     toolRunning = running;
-    CmndStop->setEnabled(running);
+    CmndStop->setText(running ? QStringLiteral("Stop") : QStringLiteral("Close"));
+    TxtInput->setEnabled(running);
+    maskWhileAsked();
+    if (!running)
+        CmndStop->setFocus();
+}
+
+void ConsoleWindow::stopOrClose() {
+    if (toolRunning)
+        emit stopRequested();
+    else
+        close();
+}
+
+void ConsoleWindow::showEnd(const QString& note) {
+    // The tool's last line, even one it left open, stays as it wrote it.
+    if (!line.isEmpty())
+        showText(QStringLiteral("\n"));
+    showText(QStringLiteral("\n") + note + QStringLiteral("\n"));
 }
 
 QString ConsoleWindow::screenText() const {
     return TxtOutput->toPlainText();
+}
+
+void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes a window that only shows what an ended tool wrote.
+    if (event->key() == Qt::Key_Escape && !toolRunning) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {

@@ -24,6 +24,8 @@ private slots:
     void stopEndsLongRunningTool_data();
     void stopEndsLongRunningTool();
     void failedStartShowsNoWindow();
+    void failedRunKeepsItsWindow();
+    void answerMaskedWhileCodeWordAsked();
 
 private:
     static int consoleWindowsShown() {
@@ -38,6 +40,8 @@ private:
 void TestConsoleToolRunner::init() {
     qunsetenv("STUB_MODE");
     qunsetenv("STUB_RECORD");
+    qunsetenv("STUB_EXIT");
+    qunsetenv("STUB_LINES");
 }
 
 void TestConsoleToolRunner::screenLikeTerminal_data() {
@@ -181,6 +185,57 @@ void TestConsoleToolRunner::failedStartShowsNoWindow() {
     QCOMPARE(kind, LaunchFailure::NotFound);
     QCOMPARE(opened, 0);
     QVERIFY(!runner.busy());
+}
+
+// A run that failed leaves its window open, showing what the tool wrote and
+// how it ended; Close (or Escape) closes it, and the next run opens its own.
+void TestConsoleToolRunner::failedRunKeepsItsWindow() {
+    ToolFixture fx(ToolFixture::Tools::Stub);
+    qputenv("STUB_MODE", "report");
+    qputenv("STUB_EXIT", "2");
+    qputenv("STUB_LINES", "1");
+    ConsoleToolRunner runner;
+    const ToolOutcome outcome = runner.runAndWait({fx.toolPath("pkunzip"), {}, "/pk/pkunzip", ""}, 1);
+    QCOMPARE(outcome.exitCode, 2);
+    QCOMPARE(runner.window(), nullptr);
+    QCOMPARE(runner.keptWindows().size(), 1);
+    ConsoleWindow* kept = runner.keptWindows()[0];
+    QVERIFY(kept->isVisible());
+    QCOMPARE(kept->windowTitle(), QStringLiteral("/pk/pkunzip"));
+    QVERIFY(kept->screenText().contains("stub: error 1\n"));
+    QVERIFY(kept->screenText().endsWith("pkunzip ended with exit code 2: it did not do all it was asked.\n"));
+    QVERIFY(!kept->TxtInput->isEnabled());
+    QCOMPARE(kept->CmndStop->text(), QStringLiteral("Close"));
+
+    // The next run, a success, closes only its own window.
+    qputenv("STUB_EXIT", "0");
+    runner.runAndWait({fx.toolPath("pkunzip"), {}, "/pk/pkunzip", ""}, 1);
+    QCOMPARE(runner.keptWindows().size(), 1);
+    QTest::keyClick(kept, Qt::Key_Escape);
+    QTRY_VERIFY(runner.keptWindows().isEmpty());
+    QCOMPARE(consoleWindowsShown(), 0);
+}
+
+// The answer line is masked while the open line asks for a code word, and
+// back to plain once the question is answered.
+void TestConsoleToolRunner::answerMaskedWhileCodeWordAsked() {
+    ConsoleWindow w("title");
+    w.setToolRunning(true);
+    QCOMPARE(w.TxtInput->echoMode(), QLineEdit::Normal);
+    w.appendOutput("Extracting: a.txt\nEnter code");
+    QCOMPARE(w.TxtInput->echoMode(), QLineEdit::Normal);
+    w.appendOutput(" word: ");
+    QCOMPARE(w.TxtInput->echoMode(), QLineEdit::Password);
+    QByteArray sent;
+    connect(&w, &ConsoleWindow::inputEntered, this, [&](const QByteArray& line) { sent = line; });
+    QTest::keyClicks(w.TxtInput, "s3cret");
+    QTest::keyClick(w.TxtInput, Qt::Key_Return);
+    QCOMPARE(sent, QByteArray("s3cret\n"));
+    QVERIFY(!w.screenText().contains("s3cret"));
+    QCOMPARE(w.TxtInput->echoMode(), QLineEdit::Normal);
+    // A question of another kind is answered in the open.
+    w.appendOutput("a.txt already exists. Overwrite (y/n/a/r)?");
+    QCOMPARE(w.TxtInput->echoMode(), QLineEdit::Normal);
 }
 
 QTEST_MAIN(TestConsoleToolRunner)

@@ -526,7 +526,7 @@ private slots:
         }
         fx.nameAndDestination("never");
         fx.pressOK();
-        QCOMPARE(fx.messages.texts(), QStringList{message});
+        QCOMPARE(fx.messages.headlines(), QStringList{message});
         QVERIFY(!QFileInfo::exists(fx.archive("never.zip")));
         for (int i = 0; i < 5; ++i)
             QCOMPARE(gRecentZips[i], recent[i]);
@@ -572,13 +572,14 @@ private slots:
         });
         fx.clickFile("big.bin");
         fx.nameAndDestination("old");
-        if (how != "kill") // a killed run still sets its comment, as any failed one
-            fx.w.TxtComment1->setText("not after a stop");
+        fx.w.TxtComment1->setText("not after a stop or a failure");
         fx.pressOK(); // "Zipfile exists, add files?" answered Yes
         QVERIFY(stopped);
         QCOMPARE(harness::Run("cmp", {zip, copy}, fx.data.path()).exitCode, 0);
-        QCOMPARE(fx.messages.texts(), texts);
-        QCOMPARE(LastToolEnd(), how == "kill" ? ToolEnd::Signalled : ToolEnd::Stopped);
+        QCOMPARE(fx.messages.headlines(), texts);
+        // A killed pkzip is told as such, and its console stays to be read.
+        QCOMPARE(fx.messages.texts().join("\n").contains("ended by a signal"), how == "kill");
+        QCOMPARE(fx.runner.keptWindows().size(), how == "kill" ? 1 : 0);
         QCOMPARE(gRecentZips[0].isEmpty(), how != "kill"); // a stopped job enters nothing
         fx.readyForTheNextJob();
         fx.nextJobRuns();

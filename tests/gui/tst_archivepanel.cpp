@@ -382,7 +382,9 @@ private slots:
         }
         fx.pressOK();
 
-        QCOMPARE(fx.messages.texts(), QStringList{"Archive Failure"});
+        QCOMPARE(fx.messages.headlines(), QStringList{"Archive Failure"});
+        QVERIFY2(fx.messages.texts()[0].contains("can't open the zipfile"),
+                 qPrintable(fx.messages.texts()[0]));
         QCOMPARE(fx.messages.boxes[0].title, QStringLiteral("UNKNOWN ERROR"));
         // An archive never made takes no place in the recent list.
         QVERIFY(!fx.w.mnuAddOnItem[0]->isVisible());

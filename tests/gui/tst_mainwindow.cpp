@@ -39,7 +39,7 @@ class BusyRunner : public ToolRunner {
 public:
     BusyRunner() { SetToolRunner(this); }
     ~BusyRunner() override { SetToolRunner(nullptr); }
-    void runAndWait(const CommandLine&, int) override {}
+    ToolOutcome runAndWait(const CommandLine&, int) override { return {}; }
     bool busy() const override { return true; }
 };
 

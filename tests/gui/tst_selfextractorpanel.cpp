@@ -190,7 +190,7 @@ private slots:
             boxes << fx.arcPath("BACKUP.exe") + " exists, overwrite?";
         if (!beside || answer == MsgAnswer::Yes)
             boxes << (made ? "BACKUP.exe made" : "BACKUP.zip conversion unsuccessful!");
-        QCOMPARE(fx.messages.texts(), boxes);
+        QCOMPARE(fx.messages.headlines(), boxes);
         if (beside) {
             QCOMPARE(fx.messages.boxes[0].icon, MsgIcon::Question);
             QCOMPARE(fx.messages.boxes[0].buttons, MsgButtons::YesNo);

@@ -71,10 +71,10 @@ void ClickMark(QAbstractButton* button) {
 // member list that each run was given.
 class WatchingRunner : public ToolRunner {
 public:
-    void runAndWait(const CommandLine& command, int windowStyle) override {
+    ToolOutcome runAndWait(const CommandLine& command, int windowStyle) override {
         commands.append(command);
         lists.append(QFile::exists(kTempList) ? ReadFile(kTempList) : QByteArray("<none>"));
-        real.runAndWait(command, windowStyle);
+        return real.runAndWait(command, windowStyle);
     }
     bool busy() const override { return real.busy(); }
 
@@ -326,7 +326,10 @@ private slots:
         fx.chooseDestination();
         fx.pressOK();
 
-        QCOMPARE(fx.messages.texts(), QStringList{"Unarchiving complete."});
+        // A wrong code word skips every member, and the message says so.
+        QCOMPARE(fx.messages.headlines(),
+                 QStringList{extracted ? "Unarchiving complete."
+                                       : "Unarchiving failed. Some members were not extracted."});
         const CommandLine& run = fx.runner.commands.value(0);
         // The code word reaches the tool through its environment only.
         QCOMPARE(run.codeWord, typed.trimmed());

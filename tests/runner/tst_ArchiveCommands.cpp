@@ -187,9 +187,10 @@ void TestArchiveCommands::pkzipFailureReported() {
     gFileSpec = fx.path("data") + "/*.none";
     gRecurse = false;
 
-    // Nothing to add: no archive appears.
+    // Nothing to add: no archive appears, and the message says so.
     RunPkzip();
-    QCOMPARE(messages.texts(), QStringList{"Archive Failure"});
+    QCOMPARE(messages.headlines(), QStringList{"Archive Failure"});
+    QVERIFY2(messages.texts()[0].contains("nothing to add"), qPrintable(messages.texts()[0]));
     QCOMPARE(messages.boxes[0].title, QStringLiteral("UNKNOWN ERROR"));
     QCOMPARE(messages.boxes[0].icon, MsgIcon::Stop);
     const QString archive = fx.path("arc/BACKUP.zip");
@@ -206,7 +207,7 @@ void TestArchiveCommands::pkzipFailureReported() {
     messages.boxes.clear();
     gFileSpec = fx.path("data") + "/*.none";
     RunPkzip(); // "Zipfile exists, add files?" answered Yes
-    QCOMPARE(messages.texts(), (QStringList{"Zipfile exists, add files?", "Archive Failure"}));
+    QCOMPARE(messages.headlines(), (QStringList{"Zipfile exists, add files?", "Archive Failure"}));
     QCOMPARE(ReadFile(archive), made);
     QCOMPARE(gRecentZips[1], RecentEntry(archive, kToday));
 }
@@ -236,11 +237,12 @@ void TestArchiveCommands::pkunzipExtracts() {
     QVERIFY(QFile::exists(fx.path("out/some/sub/b.txt")));
     QVERIFY(!QFile::exists(fx.path("out/some/a.txt")));
 
-    // "Unarchiving complete." follows a failed run too.
+    // A failed run says what went wrong.
     messages.boxes.clear();
     gUnzipSpec = fx.path("arc/none.zip");
     RunPkunzip();
-    QCOMPARE(messages.texts(), QStringList{"Unarchiving complete."});
+    QCOMPARE(messages.headlines(), QStringList{"Unarchiving failed. The zipfile was not found."});
+    QCOMPARE(messages.boxes[0].icon, MsgIcon::Stop);
 }
 
 void TestArchiveCommands::codeWordRoundTripAndPrivate() {
@@ -331,7 +333,7 @@ void TestArchiveCommands::zip2exeOverwriteQuestionConcernsNeighbour() {
     WriteFile(fx.path("out/BACKUP.exe"), "old\n");
     messages.boxes.clear();
     RunZip2Exe();
-    QCOMPARE(messages.texts(), QStringList{"BACKUP.ZIP conversion unsuccessful!"});
+    QCOMPARE(messages.headlines(), QStringList{"BACKUP.ZIP conversion unsuccessful!"});
     QCOMPARE(ReadFile(fx.path("out/BACKUP.exe")), QByteArray("old\n"));
 }
 
@@ -343,7 +345,8 @@ void TestArchiveCommands::zip2exeFailureReported() {
     gFileSpec = "NOTAZIP.zip";
     gDestDir = fx.path("out");
     RunZip2Exe();
-    QCOMPARE(messages.texts(), QStringList{"NOTAZIP.zip conversion unsuccessful!"});
+    QCOMPARE(messages.headlines(), QStringList{"NOTAZIP.zip conversion unsuccessful!"});
+    QVERIFY2(messages.texts()[0].contains("too short to be a zipfile"), qPrintable(messages.texts()[0]));
     QCOMPARE(messages.boxes[0].title, QStringLiteral("UNKNOWN ERROR"));
     QCOMPARE(messages.boxes[0].icon, MsgIcon::Stop);
 }
@@ -423,7 +426,7 @@ void TestArchiveCommands::toolCannotStart() {
 
     RunCommand(tool);
 
-    QCOMPARE(messages.texts(), texts);
+    QCOMPARE(messages.headlines(), texts);
     QCOMPARE(gRecentZips, recentBefore);
 }
 
@@ -433,7 +436,7 @@ void TestArchiveCommands::windows95SuppressesCompletionMessages() {
     // 3.95 on a command's first question only: the flag is taken once, first.
     int asked = 0;
     SetVersionWordForTest([&asked] { return ++asked == 1 ? 0x5F03u : 0x0A03u; });
-    const auto run = [&asked](void (*command)()) {
+    const auto run = [&asked](auto command) {
         asked = 0;
         command();
         QCOMPARE(asked, 1);
@@ -480,13 +483,15 @@ void TestArchiveCommands::commentBatchReplacedAndTempTextRemoved() {
     QVERIFY(!batch.contains(code.toUtf8()));
     QCOMPARE(ReadZip(gZipFile).names, membersBefore);
 
-    // With pkzip gone the run fails; the comment file is still removed, nothing is said.
+    // With pkzip gone the run fails; the comment file is still removed, and
+    // the message says the comment was not set.
     QVERIFY(QFile::remove(fx.toolPath("pkzip")));
     WriteFile(fx.program + "/temp.txt", "third\r\n");
     messages.boxes.clear();
     RunZipComment();
     QVERIFY(!QFile::exists(fx.program + "/temp.txt"));
-    QCOMPARE(messages.texts(), QStringList{});
+    QCOMPARE(messages.headlines(), QStringList{"The comment could not be set."});
+    QCOMPARE(messages.boxes[0].icon, MsgIcon::Stop);
     QCOMPARE(ReadZip(gZipFile).comment, QStringLiteral("second comment"));
 }
 

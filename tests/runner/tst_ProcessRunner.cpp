@@ -21,6 +21,8 @@ private slots:
     void nestedRunWhileBusyFails();
     void outputAndInputWhileRunning();
     void stopEndsToolAndItsChildren();
+    void outcomeOfRun_data();
+    void outcomeOfRun();
 
 private:
     static std::optional<LaunchFailure::Kind> failureOf(ProcessRunner& r, const CommandLine& c) {
@@ -36,6 +38,7 @@ private:
 void TestProcessRunner::init() {
     qunsetenv("STUB_MODE");
     qunsetenv("STUB_EXIT");
+    qunsetenv("STUB_LINES");
     qunsetenv(kCodeWordVariable);
 }
 
@@ -99,6 +102,12 @@ void TestProcessRunner::launchFailures() {
     QVERIFY(!runner.busy());
     // The runner is usable again after a failure.
     QCOMPARE(failureOf(runner, {fx.toolPath("pkunzip"), {}, "", ""}), std::nullopt);
+    // RunAndWait answers a failed start as the run's end.
+    SetToolRunner(&runner);
+    QCOMPARE(RunAndWait({fx.toolPath("pkzip"), {}, "", ""}, 1).end, ToolEnd::NotFound);
+    QCOMPARE(RunAndWait({fx.toolPath("zip2exe"), {}, "", ""}, 1).end, ToolEnd::CouldNotStart);
+    QCOMPARE(RunAndWait({fx.toolPath("pkunzip"), {}, "", ""}, 1).end, ToolEnd::Finished);
+    SetToolRunner(nullptr);
 }
 
 void TestProcessRunner::nestedRunWhileBusyFails() {
@@ -154,12 +163,45 @@ void TestProcessRunner::stopEndsToolAndItsChildren() {
         pid = p;
         runner.stop();
     });
-    runner.runAndWait({"/bin/sh", {fx.program + "/long.sh"}, "", ""}, 1);
+    const ToolOutcome outcome = runner.runAndWait({"/bin/sh", {fx.program + "/long.sh"}, "", ""}, 1);
+    QCOMPARE(outcome.end, ToolEnd::Stopped);
+    QVERIFY(!outcome.succeeded());
     QVERIFY(pid > 0);
     QVERIFY(!runner.busy());
     QVERIFY(!QFile::exists(fx.path("after")));
     // Nothing of the tool's process group is left (the sleep included).
     QTRY_VERIFY(::kill(-static_cast<pid_t>(pid), 0) != 0);
+}
+
+// The run answers its exit code, its error lines (standard error) and the
+// members it skipped, a bounded number of each.
+void TestProcessRunner::outcomeOfRun_data() {
+    QTest::addColumn<QByteArray>("exitCode");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("failed, two error lines") << QByteArray("3") << 2;
+    QTest::newRow("succeeded") << QByteArray("0") << 0;
+    QTest::newRow("more error lines than are kept") << QByteArray("1") << 250;
+}
+
+void TestProcessRunner::outcomeOfRun() {
+    QFETCH(QByteArray, exitCode);
+    QFETCH(int, lines);
+    ToolFixture fx(ToolFixture::Tools::Stub);
+    qputenv("STUB_MODE", "report");
+    qputenv("STUB_EXIT", exitCode);
+    qputenv("STUB_LINES", QByteArray::number(lines));
+    ProcessRunner runner;
+    const ToolOutcome outcome = runner.runAndWait({fx.toolPath("pkunzip"), {}, "", ""}, 1);
+    QCOMPARE(outcome.end, ToolEnd::Finished);
+    QCOMPARE(outcome.exitCode, exitCode.toInt());
+    QCOMPARE(outcome.succeeded(), exitCode == "0");
+    QCOMPARE(outcome.skippedLines.lines, QStringList{"Skipping: b (wrong code word)"});
+    QCOMPARE(outcome.errorLines.total, lines);
+    QCOMPARE(outcome.errorLines.lines.size(), qMin<qsizetype>(lines, KeptLines::kKept));
+    if (lines > 0) {
+        QCOMPARE(outcome.errorLines.lines.first(), QStringLiteral("stub: error 1"));
+        QCOMPARE(outcome.errorLines.lines.last(), QStringLiteral("stub: error %1").arg(qMin(lines, 200)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProcessRunner)

@@ -7,6 +7,8 @@
 //   progress  prints a progress line rewritten with carriage returns, then echo
 //   wait      reads standard input to its end (a test stops it)
 //   create    creates the file $STUB_CREATE
+//   report    a progress line that a "Skipping:" line overwrites, then $STUB_LINES error
+//             lines (the last without its line end)
 
 #include <cstdint>
 #include <cstdio>
@@ -99,6 +101,12 @@ int main() {
         EchoLine();
     } else if (mode == "wait") {
         std::string ignored((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    } else if (mode == "report") {
+        std::cout << "Extracting: a\nInflating: b (50%)\r" << std::flush;
+        std::cout << "Skipping: b (wrong code word)\n" << std::flush;
+        const int lines = std::atoi(Env("STUB_LINES").c_str());
+        for (int i = 1; i <= lines; ++i)
+            std::cerr << "stub: error " << i << (i < lines ? "\n" : "") << std::flush;
     } else if (mode == "create") {
         std::ofstream(Env("STUB_CREATE")) << "made\n";
     }
