@@ -1,6 +1,6 @@
 #include "platform/ProcessRunner.h"
 
-#include "platform/SystemInfo.h"
+#include "platform/ProgramFiles.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -35,7 +35,7 @@ void ProcessRunner::runAndWait(const CommandLine& command, int /*windowStyle*/) 
     QProcess child;
     child.setProgram(command.program);
     child.setArguments(command.arguments);
-    child.setWorkingDirectory(ProgramDir());
+    child.setWorkingDirectory(WorkDir());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QString::fromLatin1(kCodeWordVariable));
     if (!command.codeWord.isEmpty())
