@@ -10,6 +10,7 @@
 #include "PanelDriver.h"
 #include "ZipChecks.h"
 
+#include "forms/ABOUT.h"
 #include "forms/CONFIG.h"
 #include "forms/QUICK.h"
 #include "forms/ZIPFRM.h"
@@ -23,11 +24,12 @@
 
 #include <QDateTime>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -36,8 +38,8 @@ using namespace zipchecks;
 
 namespace {
 
-const QString kFirstRunText = QStringLiteral(
-    "The first time that you use MORDANE, you must designate the directory that your PKZIP files are located.");
+const QString kFirstRunText = QStringLiteral("The first time that you use MORDANE, you must designate the "
+                                             "directory that your PKZIP files are located.");
 
 // Every entry of the tree with its kind, size, mode and modification time.
 QStringList Snapshot(const QString& root) {
@@ -59,7 +61,8 @@ QStringList Snapshot(const QString& root) {
 // chmod -R on the tree (directories keep their search bit).
 bool SetWritable(const QString& root, bool writable) {
     QStringList paths{root};
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         paths << it.next();
     for (const QString& path : paths) {
@@ -133,6 +136,11 @@ private slots:
         QCOMPARE(int(st.st_mode & 0777), 0700);
         QCOMPARE(ProgramFilesDir(), QDir::cleanPath(bin + "/../share/mordane"));
         QCOMPARE(ToolDirDialogStart(), bin);
+        // The About box says where the settings are.
+        auto* about = new FrmAbout;
+        QCOMPARE(about->LblSettings->toolTip(), settingsFile());
+        QVERIFY(about->LblSettings->text().startsWith("Settings:\n"));
+        delete about;
         SetProgramDirForTest(QString());
     }
 
@@ -265,7 +273,8 @@ private slots:
         QCOMPARE(QFileInfo::exists(DesktopEntryPath()), !packagedFound);
         QCOMPARE(QFileInfo::exists(IconPath(kIconSize)), !packagedFound);
         if (!packagedFound)
-            QVERIFY(ReadFile(DesktopEntryPath()).contains("Exec=" + QFile::encodeName(bin) + "/mordane %f\n"));
+            QVERIFY(
+                ReadFile(DesktopEntryPath()).contains("Exec=" + QFile::encodeName(bin) + "/mordane %f\n"));
         const ClientRun query = RunClient("xdg-mime", {"query", "default", kZipMimeType});
         QCOMPARE(query.out.trimmed(), kDesktopEntryName);
         QVERIFY(QFile::remove(MimeAppsListPath()));
