@@ -101,7 +101,8 @@ QString ToolDirDialogStart() {
 QString PackagedDesktopEntry() {
     if (InstalledDataDir().isEmpty())
         return QString();
-    const QString share = QFileInfo(QDir(ProgramDir()).filePath(QStringLiteral("../share"))).canonicalFilePath();
+    const QString share =
+        QFileInfo(QDir(ProgramDir()).filePath(QStringLiteral("../share"))).canonicalFilePath();
     const QString entry = share + QStringLiteral("/applications/") + kDesktopEntryName;
     if (share.isEmpty() || !QFileInfo::exists(entry))
         return QString();
