@@ -113,7 +113,8 @@ private slots:
         QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
         bin = QDir(destDir.path()).filePath("usr/bin");
         for (const char* tool : {"mordane", "pkzip", "pkunzip", "zip2exe", "../lib/mordane/sfxstub",
-                                 "../share/mordane/mordane.hlp", "../share/applications/mordane.desktop"})
+                                 "../share/mordane/mordane.hlp", "../share/applications/mordane.desktop",
+                                 "../share/icons/hicolor/scalable/apps/mordane.svg"})
             QVERIFY2(QFileInfo::exists(QDir(bin).filePath(tool)), tool);
         QVERIFY(SetWritable(destDir.path(), false));
         before = Snapshot(destDir.path());
