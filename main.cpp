@@ -1,6 +1,7 @@
 #include "forms/ZIPFRM.h"
 #include "platform/Ctl3d.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramArguments.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"
 #include "platform/gui/FontConfigWarmUp.h"
@@ -12,8 +13,15 @@
 
 // bench/startup/StartupBench.cpp times these steps; it follows them.
 int main(int argc, char* argv[]) {
+    // The options answer without a window or a display. Qt is given none of the
+    // words, so that none of them (an archive named "-reverse") is read as Qt's.
+    const ProgramArguments arguments = ParseProgramArguments(RawArguments(argc, argv));
+    if (arguments.action != ProgramArguments::Action::Run)
+        return AnswerProgramArguments(arguments);
+    int qtArgc = 1;
+
     FontConfigWarmUp fonts;
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, argv);
     fonts.listFontsAndImageFormats();
     app.setApplicationName(QStringLiteral("mordane"));
     app.setWindowIcon(ProgramIcon());
@@ -26,8 +34,7 @@ int main(int argc, char* argv[]) {
     SetToolRunner(&runner);
 
     // The whole command line is the archive to open (the .zip association passes one path).
-    QStringList words = app.arguments().mid(1);
-    const QString commandLine = words.join(QLatin1Char(' '));
+    const QString commandLine = arguments.archive;
 
     int result = 0;
     MainFrm::RegisterCtl3dBeforeBuild();

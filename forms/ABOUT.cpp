@@ -1,10 +1,13 @@
 #include "forms/ABOUT.h"
 
+#include "platform/ProgramFiles.h"
 #include "platform/SystemInfo.h"
 #include "platform/gui/DesignLook.h"
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
+#include "state/WorkFiles.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -59,6 +62,12 @@ void FrmAbout::BuildLayout() {
     LblLine->setText(QString(36, QLatin1Char('_')));
     LblLine->setAccessibleName(QStringLiteral("separator"));
 
+    // Below the picture, above the line: a copy in a folder of its own and an
+    // installed copy keep the file in different places.
+    LblSettings = Label(this, QStringLiteral("LblSettings"), TwipRect(480, 1200, 4455, 600));
+    LblSettings->setFont(DesignFont(kDefaultPointSize, false));
+    LblSettings->setWordWrap(true);
+
     LblMem = Label(this, QStringLiteral("LblMem"), TwipRect(600, 2280, 1995, 795));
     LblFree = Label(this, QStringLiteral("LblFree"), TwipRect(3000, 2280, 1995, 795));
 
@@ -70,6 +79,12 @@ void FrmAbout::BuildLayout() {
 
 void FrmAbout::Form_Load() {
     LblProgName->setText(QStringLiteral("MORDANE vers. 2.5 \u00A9 2026 the Mordane team"));
+    const QString settings = QDir(SettingsDir()).absoluteFilePath(kSettingsFile);
+    LblSettings->setText(
+        QStringLiteral("Settings:\n") +
+        LblSettings->fontMetrics().elidedText(settings, Qt::ElideMiddle, LblSettings->width()));
+    LblSettings->setToolTip(settings);
+    LblSettings->setAccessibleDescription(settings);
 }
 
 bool FrmAbout::event(QEvent* event) {

@@ -21,6 +21,7 @@ public:
     QLabel* LblLine = nullptr;
     QLabel* LblMem = nullptr;
     QLabel* LblFree = nullptr;
+    QLabel* LblSettings = nullptr; // where the settings file is (full path in its tooltip)
     QTimer* Timer1 = nullptr;
 
     void Form_Activate(); // refreshes the system report

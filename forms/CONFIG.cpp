@@ -5,6 +5,7 @@
 #include "platform/DirectoryCheck.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFiles.h"
 #include "platform/Volumes.h"
 #include "platform/gui/DesignLook.h"
 #include "platform/gui/DirListBox.h"
@@ -73,17 +74,20 @@ void FrmConfigure::BuildLayout() {
     Label6 = MakeLabel(this, QStringLiteral("Label6"), QStringLiteral("Files"),
                        TwipRect(5340, 780, 2280, 255), Qt::black, kDefaultPointSize, centred);
 
-    DriveSel = new DriveListBox(this);
+    // An installed copy's working directory holds only work files: the lists
+    // open on its tools instead.
+    const QString startDir = ToolDirDialogStart();
+    DriveSel = new DriveListBox(this, startDir);
     DriveSel->setObjectName(QStringLiteral("DriveSel"));
     DriveSel->setGeometry(TwipRect(240, 1080, 2220, 315));
     DriveSel->setAccessibleName(QStringLiteral("Drives"));
     // A drop-down list is named by its current text; its label names it through this relation.
     Label3->setBuddy(DriveSel);
-    DirSel = new DirListBox(this);
+    DirSel = new DirListBox(this, startDir);
     DirSel->setObjectName(QStringLiteral("DirSel"));
     DirSel->setGeometry(TwipRect(2700, 1080, 2400, 2280));
     DirSel->setAccessibleName(QStringLiteral("Directories"));
-    FileSel = new FileListBox(false, this);
+    FileSel = new FileListBox(false, this, startDir);
     FileSel->setObjectName(QStringLiteral("FileSel"));
     FileSel->setGeometry(TwipRect(5340, 1080, 2280, 2280));
     FileSel->setAccessibleName(QStringLiteral("Files"));

@@ -4,6 +4,7 @@
 #include "modules/WinUtil.h"
 #include "platform/DesktopAssociation.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFiles.h"
 #include "platform/SystemInfo.h"
 #include "platform/gui/DesignLook.h"
 #include "platform/gui/Twips.h"
@@ -148,11 +149,7 @@ void FrmQuick::CmndSave_Click() {
 
 void FrmQuick::CmndEnable_Click() {
     const QString program = QDir(ProgramDir()).filePath(QStringLiteral("mordane"));
-    int error = InstallProgramIcon(IconPng());
-    if (error == 0)
-        error = MakeDefaultForZip();
-    if (error == 0)
-        error = WriteDesktopEntry(program);
+    const int error = AssociateZipFiles(program, IconPng(), PackagedDesktopEntry());
     if (error == 0)
         MsgBox(QStringLiteral("Setup successful."), MsgIcon::Information, MsgButtons::Ok, kTitle);
     else

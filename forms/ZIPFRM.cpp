@@ -8,6 +8,7 @@
 #include "modules/WinUtil.h"
 #include "platform/DirectoryCheck.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFiles.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 #include "platform/ToolRunner.h"
@@ -154,7 +155,7 @@ bool MainFrm::Form_Load(const QString& commandLine) {
     if (FileExists(systemDir + kCtl3dFile))
         RegisterCtl3d();
 
-    QDir::setCurrent(ProgramDir());
+    QDir::setCurrent(WorkDir());
     if (panelsBuilt)
         SetListTabs();
     ReadSettings();

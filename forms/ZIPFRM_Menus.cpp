@@ -7,6 +7,7 @@
 #include "forms/ZIPFRM.h"
 #include "modules/WinUtil.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFiles.h"
 #include "platform/SystemInfo.h"
 #include "platform/gui/HelpWindow.h"
 #include "platform/gui/HintLine.h"
@@ -75,7 +76,7 @@ void MainFrm::mnuquick_Click() {
 }
 
 void MainFrm::mnuhelp_Click() {
-    WinHelp(this, QDir(ProgramDir()).filePath(HelpFile), HELP_INDEX, 0);
+    WinHelp(this, QDir(ProgramFilesDir()).filePath(HelpFile), HELP_INDEX, 0);
 }
 
 FrmAbout* MainFrm::aboutDialog() const {

@@ -12,6 +12,7 @@
 #include "modules/ZipDirectory.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFiles.h"
 #include "platform/SystemInfo.h"
 #include "platform/ToolRunner.h"
 #include "state/Globals.h"
@@ -214,7 +215,7 @@ void RunZip2Exe() {
 }
 
 void RunZipComment() {
-    const QString workDir = ProgramDir();
+    const QString workDir = WorkDir();
     const QString batch = InDirectory(workDir, kCommentBat);
     if (QFileInfo::exists(batch))
         QFile::remove(batch);

@@ -6,10 +6,12 @@
 #include "modules/WinUtil.h"
 
 #include "platform/MessageBox.h"
+#include "platform/ProgramFiles.h"
 #include "platform/SystemInfo.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -130,10 +132,11 @@ QStringList LineValues(const QString& line) {
 // Fills the seven values in order; false when the file could not be read to
 // the seventh value (missing, unreadable, too short, or not a text file).
 bool ReadSettingValues() {
-    const QFileInfo info(kSettingsFile);
+    const QString path = SettingsFilePath();
+    const QFileInfo info(path);
     if (!info.isFile())
         return false;
-    QFile file(kSettingsFile);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray data = file.read(kMaxReadBytes);
@@ -236,10 +239,13 @@ void SaveSettings() {
     // Written beside the old file and renamed over it, so a failed write leaves
     // the previous settings in place; a directory that allows no new file falls
     // back to writing the file in place.
-    QSaveFile file(kSettingsFile);
+    const QString path = SettingsFilePath();
+    // An installed copy's settings directory is made with its first save.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
-        throw FileWriteError{kSettingsFile, file.errorString()};
+        throw FileWriteError{path, file.errorString()};
     QByteArray content;
     // The reader skips a mark at the file's start, so a first value that begins with one gets a
     // second mark in front.
@@ -250,10 +256,10 @@ void SaveSettings() {
     if (file.write(content) != content.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw FileWriteError{kSettingsFile, reason};
+        throw FileWriteError{path, reason};
     }
     if (!file.commit())
-        throw FileWriteError{kSettingsFile, file.errorString()};
+        throw FileWriteError{path, file.errorString()};
 }
 
 QString RecentEntry(const QString& path, const QDate& date) {

@@ -2,6 +2,7 @@
 
 #include "platform/Ctl3d.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramFiles.h"
 #include "platform/SystemInfo.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ QString ShortenPath(const QString& path, int maxLength) {
 }
 
 QString GetSystemDir() {
-    QString dir = ProgramDir();
+    QString dir = ProgramFilesDir();
     while (dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
     return dir;

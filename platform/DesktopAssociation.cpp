@@ -264,3 +264,14 @@ int MakeDefaultForZip() {
 int WriteDesktopEntry(const QString& programPath) {
     return WriteWhole(DesktopEntryPath(), DesktopEntryText(programPath));
 }
+
+int AssociateZipFiles(const QString& programPath, const QByteArray& png, const QString& packagedEntry) {
+    if (!packagedEntry.isEmpty())
+        return MakeDefaultForZip();
+    int error = InstallProgramIcon(png);
+    if (error == 0)
+        error = MakeDefaultForZip();
+    if (error == 0)
+        error = WriteDesktopEntry(programPath);
+    return error;
+}

@@ -37,3 +37,9 @@ QByteArray WithZipDefault(const QByteArray& mimeAppsList);
 int InstallProgramIcon(const QByteArray& png);
 int MakeDefaultForZip();
 int WriteDesktopEntry(const QString& programPath);
+
+// What Quick Unzip's Enable does: the three steps for the program at
+// programPath; for an installed copy whose package ships the desktop entry and
+// its icons (packagedEntry not empty), only the default, so that the user gets
+// no second entry that would hide the packaged one.
+int AssociateZipFiles(const QString& programPath, const QByteArray& png, const QString& packagedEntry);

@@ -1,5 +1,6 @@
 #include "platform/ProcessRunner.h"
 
+#include "platform/ProgramFiles.h"
 #include "platform/SystemInfo.h"
 #include "platform/ToolOutcome.h"
 
@@ -31,7 +32,7 @@ ToolOutcome ProcessRunner::runAndWait(const CommandLine& command, int /*windowSt
     QProcess child;
     child.setProgram(command.program);
     child.setArguments(command.arguments);
-    child.setWorkingDirectory(ProgramDir());
+    child.setWorkingDirectory(WorkDir());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QString::fromLatin1(kCodeWordVariable));
     if (!command.codeWord.isEmpty())

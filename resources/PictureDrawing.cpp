@@ -255,9 +255,13 @@ QImage DrawnProgramImage(int size) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
+    PaintProgramPicture(p);
+    p.end();
+    return image;
+}
+
+void PaintProgramPicture(QPainter& p) {
     DrawFloppy(p, {1, 1}, QColor(200, 20, 20), false);
     DrawFloppy(p, {6, 6}, QColor(30, 50, 200), false);
     DrawFloppy(p, {11, 11}, QColor(128, 128, 128), true);
-    p.end();
-    return image;
 }

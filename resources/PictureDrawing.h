@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPixmap>
 
+class QPainter;
+
 QPixmap DrawnArchivePicture();
 QPixmap DrawnUnarchivePicture();
 QPixmap DrawnSelfPicture();
@@ -14,3 +16,6 @@ QPixmap DrawnCommentPicture();
 QPixmap DrawnExitPicture();
 QPixmap DrawnStepMarkPicture();
 QImage DrawnProgramImage(int size);
+// The program picture in its own 32 x 32 units, for a device of any kind (the
+// build also writes it as a scalable icon).
+void PaintProgramPicture(QPainter& painter);

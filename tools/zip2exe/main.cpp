@@ -31,6 +31,15 @@ std::string OwnDirectory() {
     return tools::SplitPath(path).first;
 }
 
+// Beside zip2exe in the build and in a copy of its own; an installed copy keeps
+// it out of the commands' directory, in <prefix>/lib/mordane.
+std::string StubPath() {
+    const std::string own = OwnDirectory();
+    const std::string beside = own + "/" + kStubName;
+    const std::string installed = own + "/../lib/mordane/" + kStubName;
+    return access(beside.c_str(), F_OK) != 0 && access(installed.c_str(), F_OK) == 0 ? installed : beside;
+}
+
 // Empty when `path` is a zipfile, else what is wrong with it in the user's words.
 std::string ZipfileProblem(const std::string& path) {
     struct stat info {};
@@ -77,7 +86,7 @@ int main(int argc, char** argv) {
 
     const std::string temp =
         (outDir == "/" ? "" : outDir) + "/." + exeName + "." + std::to_string(getpid()) + ".tmp";
-    const std::string stub = OwnDirectory() + "/" + kStubName;
+    const std::string stub = StubPath();
     tools::ArmTemporary(AT_FDCWD, temp);
     const SfxResult written = WriteSelfExtractor(stub, zipPath, temp);
     switch (written) {
