@@ -19,6 +19,7 @@
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/EnterPressesButton.h"
 #include "platform/gui/FileListBox.h"
+#include "platform/gui/PathLabel.h"
 #include "platform/gui/TabStopDelegate.h"
 #include "platform/gui/Twips.h"
 #include "platform/gui/WaitCursor.h"
@@ -223,16 +224,13 @@ FrmConfigure* MainFrm::configureDialog() const {
 void MainFrm::ResetPanels() {
     setWindowTitle(kProgramTitle);
 
-    DestDsp->clear();
-    SelArcFiles->clear();
-    UnZipFile->clear();
-    UnArcDestDir->clear();
+    for (QLabel* label : {DestDsp, SelArcFiles, UnZipFile, UnArcDestDir})
+        ClearPathCaption(label);
     gSelfZipPath.clear();
     gFileSpec.clear();
     ZipFileName->clear();
-    SelfDestDir->clear();
-    LblSelf->clear();
-    LblCommentDir->clear();
+    for (QLabel* label : {SelfDestDir, LblSelf, LblCommentDir})
+        ClearPathCaption(label);
 
     TxtWildCard->setText(QStringLiteral("*.*"));
     LstView->clear();
@@ -466,7 +464,7 @@ void MainFrm::DirSel_Change() {
     for (const Destination& d : destinations) {
         if (gMode == d.mode && d.option->isChecked()) {
             gDestDir = path;
-            d.caption->setText(PathCaption(gDestDir));
+            ShowPathCaption(d.caption, gDestDir);
             Im[d.mark]->show();
         }
     }
