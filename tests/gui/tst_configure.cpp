@@ -9,6 +9,7 @@
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
+#include "tests/ToolCopy.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -62,12 +63,14 @@ private slots:
         QCOMPARE(dialog->palette().color(QPalette::Window), QColor(192, 192, 192));
         QCOMPARE(dialog->Label1->text(), QStringLiteral("SELECT PKZIP PATH AND SAVE"));
         QCOMPARE(dialog->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(dialog->Label2->text(), QStringLiteral("/saved/tools")); // the saved one, unchanged
+        // The lists open on the working directory, not on the saved one, and it is the picked one.
+        QCOMPARE(dialog->Label2->text(), PathCaption(QDir::currentPath()));
+        QCOMPARE(dialog->Label2->toolTip(), QDir::currentPath());
+        QCOMPARE(gPkzipDir, QDir::currentPath());
         QCOMPARE(dialog->CmndSavePath->text(), QStringLiteral("&Save Configuration"));
         QCOMPARE(dialog->CmndDone->text(), QStringLiteral("&Cancel"));
         QVERIFY(!dialog->FileSel->isEnabled());
         QCOMPARE(dialog->DirSel->accessibleName(), QStringLiteral("Directories"));
-        // The lists open on the working directory, not on the saved one.
         QCOMPARE(dialog->DirSel->path(), QDir::currentPath());
         QCOMPARE(dialog->focusWidget(), dialog->CmndSavePath);
         QVERIFY(!m.w.isEnabled());
@@ -288,6 +291,29 @@ private slots:
         QCOMPARE(fx.messages.boxes[0].icon, MsgIcon::Exclamation);
         QCOMPARE(dialog.DirSel->path(), before);
         QCOMPARE(dialog.DriveSel->drive(), gone);
+    }
+
+    // The first run as the user meets it: the dialog opens on the program's
+    // directory, which holds the tools, and Save Configuration at once keeps it.
+    void firstRunSavesTheDirectoryShownAtOnce() {
+        GuiFixture fx;
+        QCOMPARE(CopyTools(fx.programDir.path()), QString());
+        MainFrm w;
+        QVERIFY(w.Form_Load(QString())); // no settings: first run
+        w.show();
+        w.Form_Activate();
+        QPointer<FrmConfigure> dialog(w.configureDialog());
+        QVERIFY(dialog);
+        for (const QString tool : {"pkzip", "pkunzip", "zip2exe"})
+            QCOMPARE(dialog->FileSel->findItems(tool, Qt::MatchExactly).size(), 1);
+        QCOMPARE(dialog->Label2->text(), PathCaption(fx.programDir.path()));
+        fx.messages.boxes.clear();
+        QTest::mouseClick(dialog->CmndSavePath, Qt::LeftButton);
+        QCOMPARE(fx.messages.texts(), QStringList{" PKZIP Path saved."});
+        QCOMPARE(fx.readFile("mordane.INI").split('\n').first(), fx.programDir.path().toUtf8() + "\r");
+        QCOMPARE(gMode, int(ModeNone));
+        QVERIFY(w.isEnabled());
+        QTRY_VERIFY(!dialog);
     }
 
     void realToolsFromTheBuild() {
