@@ -43,6 +43,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace {
 
 const QString kCtl3dFile = QStringLiteral("/CTL3D.DLL");
@@ -122,6 +124,7 @@ void MainFrm::ConnectPanels() {
     connect(CmndOK, &QPushButton::clicked, this, [this] {
         try {
             CmndOK_Click();
+            OpenHandedArchive();
         } catch (const RunAbandoned&) {
             // The program is ending: its tool was stopped, and the job ends here
             // without its completion steps. Now that no tool runs, the window closes.
@@ -144,9 +147,14 @@ bool MainFrm::Form_Load(const QString& commandLine) {
     instance.reset(); // a second start in the same window lets go of its own lock first
     instance = std::make_unique<SingleInstance>(ProgramDir());
     if (!instance->isFirst()) {
+        // An archive to open goes to the running copy, which opens it; this copy
+        // ends without a word. Only when that copy does not take it is it told.
+        if (!commandLine.isEmpty() && instance->handOver(QDir(startDir).absoluteFilePath(commandLine)))
+            return false;
         MsgBox(QStringLiteral("Mordane already running."), MsgIcon::Exclamation);
         return false;
     }
+    connect(instance.get(), &SingleInstance::archiveHandedOver, this, &MainFrm::ArchiveHandedOver);
 
     HelpFile = QStringLiteral("mordane.hlp");
     move(0, 0);
@@ -172,6 +180,35 @@ bool MainFrm::Form_Load(const QString& commandLine) {
         }
     }
     return true;
+}
+
+void MainFrm::ArchiveHandedOver(const QString& path) {
+    BringToFront();
+    if (ToolBusy()) {
+        handedArchive = path;
+        MsgBox(QStringLiteral("%1 will be opened when the running job is done.").arg(path),
+               MsgIcon::Information);
+        return;
+    }
+    OpenArchiveFromPath(path);
+    qCInfo(lcInstance) << "opened:" << gUnzipSpec;
+}
+
+void MainFrm::OpenHandedArchive() {
+    if (handedArchive.isEmpty() || ToolBusy())
+        return;
+    const QString path = std::exchange(handedArchive, QString());
+    BringToFront();
+    OpenArchiveFromPath(path);
+    qCInfo(lcInstance) << "opened after the job:" << gUnzipSpec;
+}
+
+void MainFrm::BringToFront() {
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainFrm::SetListTabs() {
