@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -314,6 +315,31 @@ private slots:
         QCOMPARE(gMode, int(ModeNone));
         QVERIFY(w.isEnabled());
         QTRY_VERIFY(!dialog);
+    }
+
+    // The help's first-run paragraph tells what the dialog really shows and does.
+    void helpTellsTheFirstRun() {
+        const QString help =
+            QString::fromUtf8(harness::ReadFile(qEnvironmentVariable("MORDANE_BIN_DIR") + "/mordane.hlp"));
+        auto plain = [](QString html) { return html.remove(QRegularExpression("<[^>]*>")).simplified(); };
+        const QRegularExpression firstRun("<p><b>The first run\\.</b>(.*?)</p>",
+                                          QRegularExpression::DotMatchesEverythingOption);
+        const QString section = plain(firstRun.match(help).captured(1));
+        QVERIFY2(!section.isEmpty(), "no first-run paragraph");
+        GuiFixture fx;
+        FrmConfigure dialog(nullptr);
+        const QStringList shown{dialog.Label5->text(),
+                                PathCaption("/").mid(1).trimmed(), // the word after the path
+                                dialog.CmndSavePath->text().remove('&'),
+                                dialog.CmndDone->text().remove('&'),
+                                QStringLiteral("PKZIP Path saved."),
+                                QStringLiteral("pkzip, pkunzip and zip2exe"),
+                                QStringLiteral("at once")};
+        for (const QString& words : shown)
+            QVERIFY2(section.contains(words), qPrintable(words + " | " + section));
+        // The first run's Cancel is called by its name where the help explains its question.
+        const QRegularExpression row("<tr><td>PKZIP path not saved, exit program\\?</td><td>(\\w+)");
+        QCOMPARE(row.match(help).captured(1), dialog.CmndDone->text().remove('&'));
     }
 
     void realToolsFromTheBuild() {

@@ -210,6 +210,9 @@ private slots:
         QVERIFY(secondEnded);
         QCOMPARE(specDuringJob, first); // nothing changed under the running job
         QVERIFY(fx.messages.texts().contains(later + " will be opened when the running job is done."));
+        // The help explains the message.
+        QVERIFY(harness::ReadFile(qEnvironmentVariable("MORDANE_BIN_DIR") + "/mordane.hlp")
+                    .contains("<tr><td>... will be opened when the running job is done.</td>"));
         QCOMPARE(gUnzipSpec, later);
         QCOMPARE(w.UnZipFile->toolTip(), later);
         QCOMPARE(w.LstView->count(), 1);
