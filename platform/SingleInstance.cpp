@@ -107,6 +107,8 @@ void SingleInstance::listen(const QString& name) {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
+            if (socket->bytesAvailable() > 0) // came in before anyone listened for it
+                readRequest(socket);
         }
     });
 }
