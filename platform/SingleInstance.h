@@ -36,7 +36,7 @@ public:
 
     // A later copy: gives the archive's path to the running copy and waits for
     // its receipt. False when no running copy took it within timeoutMs.
-    bool handOver(const QString& archivePath, int timeoutMs = 5000) const;
+    bool handOver(const QString& archivePath, int timeoutMs = 10000) const;
 
     // The socket's name (a path) for a program directory; empty when the
     // runtime directory can't be had.

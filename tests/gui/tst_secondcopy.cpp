@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kSecondCopyEnds = 15000; // ms; the hand-over itself waits at most 5 s
+constexpr int kSecondCopyEnds = 30000; // ms; the hand-over itself waits at most 10 s
 
 // The built program in a program directory of its own, with settings naming
 // that directory as the tool directory (so no first-run dialog opens).
