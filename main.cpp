@@ -41,12 +41,14 @@ int main(int argc, char* argv[]) {
     {
         MainFrm w(nullptr, MainFrm::Build::TitleFirst);
         fonts.finish();
-        if (!w.Form_Load(commandLine))
-            return 0;
-        w.move(0, 0);
-        w.setWindowIcon(ProgramIcon());
-        w.showMaximized();
-        result = app.exec();
+        // A second copy ends here, through the same clean-up as a whole run: the
+        // services set above must not outlive the objects they point at.
+        if (w.Form_Load(commandLine)) {
+            w.move(0, 0);
+            w.setWindowIcon(ProgramIcon());
+            w.showMaximized();
+            result = app.exec();
+        }
     }
     SetToolRunner(nullptr);
     SetCtl3dLibrary(nullptr);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 
@@ -49,7 +50,9 @@ void FrmAbout::BuildLayout() {
     Picture1->setAccessibleName(kProgramTitle);
 
     LblProgName = Label(this, QStringLiteral("LblProgName"), TwipRect(1080, 360, 3000, 495));
-    LblProgName->setWordWrap(true); // the notice runs on below the name where the line is full
+    // One line: the notice is short enough to stand beside the name in the wide
+    // fonts of this platform.
+    LblProgName->setWordWrap(false);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -78,7 +81,7 @@ void FrmAbout::BuildLayout() {
 }
 
 void FrmAbout::Form_Load() {
-    LblProgName->setText(QStringLiteral("MORDANE vers. 2.5 \u00A9 2026 the Mordane team"));
+    LblProgName->setText(QStringLiteral("MORDANE vers. 2.5 \u00A9 2026"));
     const QString settings = QDir(SettingsDir()).absoluteFilePath(kSettingsFile);
     LblSettings->setText(
         QStringLiteral("Settings:\n") +
@@ -100,7 +103,8 @@ void FrmAbout::Form_Activate() {
     // Lines are separated as labels break them on this platform.
     LblMem->setText(mode + QStringLiteral("\nMemory:\nMath Co-Processor:"));
     const QString coprocessor = (flags & WF_80x87) ? QStringLiteral("Present") : QStringLiteral("None");
-    LblFree->setText(QStringLiteral("\n") + QString::number(GetFreeSpace(0) / 1024) +
+    // Grouped in thousands as the user's locale writes numbers.
+    LblFree->setText(QStringLiteral("\n") + QLocale().toString(GetFreeSpace(0) / 1024) +
                      QStringLiteral(" KB Free\n") + coprocessor);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/gui/EnterPressesButton.h"
 #include "platform/gui/FileListBox.h"
 #include "platform/gui/FormPlacement.h"
+#include "platform/gui/PathLabel.h"
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
 #include "state/Globals.h"
@@ -133,8 +134,10 @@ void FrmConfigure::Form_Load() {
                 windowHandle()->setTransientParent(mainWindow->windowHandle());
         }
     }
-    Label2->setText(gPkzipDir);
     dirBefore = gPkzipDir;
+    // The directory the lists open on counts as picked, so that Save Configuration
+    // at once keeps the directory the Files list shows.
+    DirSel_Change();
 }
 
 void FrmConfigure::EnableMainWindow() {
@@ -163,7 +166,7 @@ void FrmConfigure::DriveSel_Change() {
 void FrmConfigure::DirSel_Change() {
     FileSel->setPath(DirSel->path());
     gPkzipDir = DirSel->path();
-    Label2->setText(PathCaption(gPkzipDir));
+    ShowPathCaption(Label2, gPkzipDir);
 }
 
 void FrmConfigure::DirSel_Click() {

@@ -20,6 +20,7 @@
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/EnterPressesButton.h"
 #include "platform/gui/FileListBox.h"
+#include "platform/gui/PathLabel.h"
 #include "platform/gui/TabStopDelegate.h"
 #include "platform/gui/Twips.h"
 #include "platform/gui/WaitCursor.h"
@@ -42,6 +43,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+
+#include <utility>
 
 namespace {
 
@@ -122,6 +125,7 @@ void MainFrm::ConnectPanels() {
     connect(CmndOK, &QPushButton::clicked, this, [this] {
         try {
             CmndOK_Click();
+            OpenHandedArchive();
         } catch (const RunAbandoned&) {
             // The program is ending: its tool was stopped, and the job ends here
             // without its completion steps. Now that no tool runs, the window closes.
@@ -144,9 +148,14 @@ bool MainFrm::Form_Load(const QString& commandLine) {
     instance.reset(); // a second start in the same window lets go of its own lock first
     instance = std::make_unique<SingleInstance>(ProgramDir());
     if (!instance->isFirst()) {
+        // An archive to open goes to the running copy, which opens it; this copy
+        // ends without a word. Only when that copy does not take it is it told.
+        if (!commandLine.isEmpty() && instance->handOver(QDir(startDir).absoluteFilePath(commandLine)))
+            return false;
         MsgBox(QStringLiteral("Mordane already running."), MsgIcon::Exclamation);
         return false;
     }
+    connect(instance.get(), &SingleInstance::archiveHandedOver, this, &MainFrm::ArchiveHandedOver);
 
     HelpFile = QStringLiteral("mordane.hlp");
     move(0, 0);
@@ -172,6 +181,35 @@ bool MainFrm::Form_Load(const QString& commandLine) {
         }
     }
     return true;
+}
+
+void MainFrm::ArchiveHandedOver(const QString& path) {
+    BringToFront();
+    if (ToolBusy()) {
+        handedArchive = path;
+        MsgBox(QStringLiteral("%1 will be opened when the running job is done.").arg(path),
+               MsgIcon::Information);
+        return;
+    }
+    OpenArchiveFromPath(path);
+    qCInfo(lcInstance) << "opened:" << gUnzipSpec;
+}
+
+void MainFrm::OpenHandedArchive() {
+    if (handedArchive.isEmpty() || ToolBusy())
+        return;
+    const QString path = std::exchange(handedArchive, QString());
+    BringToFront();
+    OpenArchiveFromPath(path);
+    qCInfo(lcInstance) << "opened after the job:" << gUnzipSpec;
+}
+
+void MainFrm::BringToFront() {
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainFrm::SetListTabs() {
@@ -224,16 +262,13 @@ FrmConfigure* MainFrm::configureDialog() const {
 void MainFrm::ResetPanels() {
     setWindowTitle(kProgramTitle);
 
-    DestDsp->clear();
-    SelArcFiles->clear();
-    UnZipFile->clear();
-    UnArcDestDir->clear();
+    for (QLabel* label : {DestDsp, SelArcFiles, UnZipFile, UnArcDestDir})
+        ClearPathCaption(label);
     gSelfZipPath.clear();
     gFileSpec.clear();
     ZipFileName->clear();
-    SelfDestDir->clear();
-    LblSelf->clear();
-    LblCommentDir->clear();
+    for (QLabel* label : {SelfDestDir, LblSelf, LblCommentDir})
+        ClearPathCaption(label);
 
     TxtWildCard->setText(QStringLiteral("*.*"));
     LstView->clear();
@@ -467,7 +502,7 @@ void MainFrm::DirSel_Change() {
     for (const Destination& d : destinations) {
         if (gMode == d.mode && d.option->isChecked()) {
             gDestDir = path;
-            d.caption->setText(PathCaption(gDestDir));
+            ShowPathCaption(d.caption, gDestDir);
             Im[d.mark]->show();
         }
     }

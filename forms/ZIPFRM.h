@@ -49,13 +49,19 @@ public:
     // keeps its letter case.
     void OpenArchiveFromPath(const QString& path);
 
+    // A later copy of the program handed over an archive: the window comes to the
+    // front and opens it as the command line does; while a tool runs it says so
+    // and opens it once the job is done.
+    void ArchiveHandedOver(const QString& path);
+
     // Appends the listing of the archive at path to LstView and LstAlt and, when
     // its end record is reached, sets TxtShowCom and TxtComment to its comment.
     // Never clears anything first.
     bool ReadZipDirectory(const QString& path); // true when the archive's comment was reached
 
     // Start-up, step by step in a fixed order. Returns false when the program must end at
-    // once (another copy is running). commandLine: the archive path, or empty.
+    // once (another copy is running; an archive to open went to it). commandLine: the
+    // archive path, or empty.
     bool Form_Load(const QString& commandLine);
 
     // Registers the 3-D controls before the window is built, where Form_Load will
@@ -255,5 +261,8 @@ private:
     // The user chose to stop the running tool and exit: asked once.
     bool exitWhenToolEnds = false;
     std::unique_ptr<SingleInstance> instance;
+    QString handedArchive; // handed over while a tool ran: opened when its job is done
+    void OpenHandedArchive();
+    void BringToFront();
     class HintLine* hints = nullptr;
 };

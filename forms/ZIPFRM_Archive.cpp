@@ -11,6 +11,7 @@
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
 #include "platform/gui/OptionClick.h"
+#include "platform/gui/PathLabel.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
@@ -134,7 +135,7 @@ void MainFrm::ArcDirSelOpt_Click() {
     FileSelArc->setEnabled(false);
     TxtWildCard->hide();
     gDestDir = DirSel->path();
-    DestDsp->setText(PathCaption(gDestDir));
+    ShowPathCaption(DestDsp, gDestDir);
     Im[2]->show();
     DirSel->setEnabled(true);
     DriveSel->setEnabled(true);
@@ -168,7 +169,7 @@ void MainFrm::FileSelArc_Click() {
         TxtWildCard->setEnabled(false);
     }
     gFileSpec = QStringLiteral("@") + kTempList;
-    SelArcFiles->setText(PathCaption(fullPath));
+    ShowPathCaption(SelArcFiles, fullPath);
     Im[0]->show();
     DirSel->setEnabled(false);
     DriveSel->setEnabled(false);
@@ -177,7 +178,7 @@ void MainFrm::FileSelArc_Click() {
 void MainFrm::TxtWildCard_Click() {
     gFileSpec = WithSeparator(FileSelArc->path()) + TxtWildCard->text();
     Im[0]->show();
-    SelArcFiles->setText(PathCaption(gFileSpec));
+    ShowPathCaption(SelArcFiles, gFileSpec);
 }
 
 void MainFrm::ZipFileName_Change() {

@@ -10,6 +10,7 @@
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/FileListBox.h"
 #include "platform/gui/OptionClick.h"
+#include "platform/gui/PathLabel.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
@@ -70,7 +71,7 @@ void MainFrm::SelfZipOpt_Click() {
 void MainFrm::SelfDestDirOpt_Click() {
     FileSel->setEnabled(false);
     gDestDir = DirSel->path();
-    SelfDestDir->setText(PathCaption(gDestDir));
+    ShowPathCaption(SelfDestDir, gDestDir);
     Im[6]->show();
 }
 
@@ -84,12 +85,12 @@ void MainFrm::FileSelSelfComment_Click() {
     const QString path = WithSeparator(FileSel->path()) + gFileSpec;
     if (gMode == ModeSelf) {
         gSelfZipPath = path;
-        LblSelf->setText(PathCaption(gSelfZipPath));
+        ShowPathCaption(LblSelf, gSelfZipPath);
         Im[5]->show();
         return;
     }
     gZipFile = path;
-    LblCommentDir->setText(PathCaption(gZipFile));
+    ShowPathCaption(LblCommentDir, gZipFile);
     Im[7]->show();
     TxtComment->setFocus();
     // The box now holds the archive's comment, or is empty when it has none or

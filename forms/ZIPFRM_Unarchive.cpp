@@ -14,6 +14,7 @@
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
+#include "platform/gui/PathLabel.h"
 #include "platform/gui/Twips.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
@@ -112,10 +113,10 @@ void MainFrm::OpenArchiveFromPath(const QString& path) {
 
     Im[3]->show();
     ReadZipDirectory(gUnzipSpec);
-    UnZipFile->setText(PathCaption(gUnzipSpec));
+    ShowPathCaption(UnZipFile, gUnzipSpec);
 
     gDestDir = DirSel->path();
-    UnArcDestDir->setText(PathCaption(gDestDir));
+    ShowPathCaption(UnArcDestDir, gDestDir);
     Im[4]->show();
     UnArcDestDirOpt->setChecked(true);
 
@@ -139,7 +140,7 @@ void MainFrm::UnZipOpt_Click() {
 void MainFrm::UnArcDestDirOpt_Click() {
     FileSel->setEnabled(false);
     gDestDir = DirSel->path();
-    UnArcDestDir->setText(PathCaption(gDestDir));
+    ShowPathCaption(UnArcDestDir, gDestDir);
     Im[4]->show();
 }
 
@@ -153,7 +154,7 @@ void MainFrm::FileSel_ClickUnarchive() {
         LstAlt->clear();
     }
     ReadZipDirectory(gUnzipSpec);
-    UnZipFile->setText(PathCaption(gUnzipSpec));
+    ShowPathCaption(UnZipFile, gUnzipSpec);
 }
 
 void MainFrm::LstView_Click() {

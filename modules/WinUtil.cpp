@@ -51,17 +51,28 @@ QString ShortenPath(const QString& path, int maxLength) {
     const QChar separator = dos ? QLatin1Char('\\') : QLatin1Char('/');
     const QString root =
         dos ? path.left(3) : (path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString());
+    const QString ellipsis = QStringLiteral("...");
     const qsizetype keep = maxLength - 6;
-    // The separator is looked for at 1-based positions L-K .. L (L the length, K the characters
-    // kept), from left to right.
-    QString tail;
+    // The directories go first: the tail is the last whole components that fit, found
+    // by looking for a separator at 1-based positions L-K .. L (L the length, K the
+    // characters kept), from left to right.
     for (qsizetype i = qMax<qsizetype>(length - keep - 1, 0); i < length; ++i) {
-        if (path.at(i) == separator) {
-            tail = path.mid(i);
-            break;
-        }
+        if (path.at(i) == separator)
+            return root + ellipsis + path.mid(i);
     }
-    return root + QStringLiteral("...") + tail;
+    // Not even the last component fits there. The file name is what the user chose,
+    // so it stays whole when it fits beside the root; else its middle goes, which
+    // keeps its beginning and its extension.
+    const qsizetype lastSeparator = path.lastIndexOf(separator);
+    const QString name = path.mid(lastSeparator + 1);
+    const bool inRoot = lastSeparator < root.size();
+    const QString before = inRoot ? root : root + ellipsis + separator;
+    const qsizetype room = qMax<qsizetype>(maxLength - before.size(), ellipsis.size() + 2);
+    if (name.size() <= room)
+        return before + name;
+    const qsizetype head = (room - ellipsis.size()) / 2;
+    const qsizetype tail = room - ellipsis.size() - head;
+    return before + name.left(head) + ellipsis + name.right(tail);
 }
 
 QString GetSystemDir() {

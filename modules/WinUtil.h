@@ -14,8 +14,10 @@
 // last component). Directories, hidden files and any error answer false.
 bool FileExists(const QString& path);
 
-// Fits a long path into maxLength characters: root part, "...", the tail from
-// the first separator among the last maxLength-6 characters.
+// Fits a long path into maxLength characters (maxLength+1 at most): root part,
+// "...", the tail from the first separator among the last maxLength-6
+// characters. When no separator is there, the file name is kept whole if it fits
+// after the root part and ".../", and loses its middle to "..." if not.
 QString ShortenPath(const QString& path, int maxLength);
 
 // The system directory (on this platform the program's directory), without a

@@ -1,13 +1,16 @@
 // One running copy per program directory across processes: a second process is
 // refused while the first runs, and a copy killed without cleaning up leaves
-// the way free.
+// the way free. The first copy's socket is reachable by its user alone.
 
 #include "platform/SingleInstance.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +45,43 @@ private slots:
         QCOMPARE(::waitpid(child, &status, 0), child);
         SingleInstance after(dir.path());
         QVERIFY(after.isFirst());
+    }
+
+    // The socket lives where only the user can reach it: in $XDG_RUNTIME_DIR when
+    // that is the user's private directory, else in a private one of the user's.
+    void socketOnlyInAPrivateDirectory_data() {
+        QTest::addColumn<int>("runtimeMode"); // -1: no XDG_RUNTIME_DIR
+        QTest::addColumn<bool>("inRuntimeDir");
+        QTest::newRow("private") << 0700 << true;
+        QTest::newRow("open to others") << 0755 << false;
+        QTest::newRow("unset") << -1 << false;
+    }
+    void socketOnlyInAPrivateDirectory() {
+        QFETCH(int, runtimeMode);
+        QFETCH(bool, inRuntimeDir);
+        QTemporaryDir programDir, runtime;
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        if (runtimeMode < 0) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            QCOMPARE(::chmod(QFile::encodeName(runtime.path()).constData(), mode_t(runtimeMode)), 0);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        }
+        const QString name = SingleInstance::SocketName(programDir.path());
+        {
+            SingleInstance first(programDir.path());
+            QVERIFY(first.isFirst());
+            QVERIFY(QFileInfo::exists(name));
+        }
+        QVERIFY(!QFileInfo::exists(name)); // the socket goes with its copy
+        qputenv("XDG_RUNTIME_DIR", before);
+        QCOMPARE(QFileInfo(name).path() == runtime.path(), inRuntimeDir);
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(QFileInfo(name).path()).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, ::getuid());
+        if (!inRuntimeDir)
+            QCOMPARE(st.st_mode & 077, 0u);
     }
 };
 

@@ -87,8 +87,11 @@ void TestWinUtil::shortenPath_data() {
                              << "C:\\...\\D\\E\\F\\G\\H\\I\\J\\K\\L\\M";
     QTest::newRow("separator at first scanned") << "C:\\ABCDEF\\GHIJKLMNOPQRSTUVWXYZ"
                                                 << "C:\\...\\GHIJKLMNOPQRSTUVWXYZ";
-    QTest::newRow("no separator scanned") << "C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                          << "C:\\...";
+    // A name too long for the rest loses its middle, never itself nor its extension.
+    QTest::newRow("name in the root cut") << "C:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          << "C:\\ABCDEFGHIJ...QRSTUVWXYZ";
+    QTest::newRow("long name cut") << "C:\\DATA\\ABCDEFGHIJKLMNOPQRSTU.ZIP"
+                                   << "C:\\...\\ABCDEFGH...RSTU.ZIP";
 
     QTest::newRow("/ short") << "/PKZIP"
                              << "/PKZIP";
@@ -102,13 +105,17 @@ void TestWinUtil::shortenPath_data() {
                                << "/.../E/F/G/H/I/J/K/L/M/N";
     QTest::newRow("/ separator at first scanned") << "/ABCDEFGH/GHIJKLMNOPQRSTUVWXYZ"
                                                   << "/.../GHIJKLMNOPQRSTUVWXYZ";
-    QTest::newRow("/ no separator scanned") << "/ABCDEFGHIJKLMNOPQRSTUVWXYZAB"
-                                            << "/...";
+    QTest::newRow("/ name in the root cut") << "/ABCDEFGHIJKLMNOPQRSTUVWXYZAB"
+                                            << "/ABCDEFGHIJK...RSTUVWXYZAB";
+    QTest::newRow("/ name fits after .../") << "/home/user/Documents/abcdefghijklmnopqrstu"
+                                            << "/.../abcdefghijklmnopqrstu";
+    QTest::newRow("/ long name cut") << "/home/user/Documents/archives/quarterly-report-2026-final.zip"
+                                     << "/.../quarterly...final.zip";
     QTest::newRow("/ home") << "/home/user/Documents/archives/backup.zip"
                             << "/.../archives/backup.zip";
     // A backslash in a platform path is an ordinary character.
     QTest::newRow("/ with backslash") << "/data/ABCDEFGHIJ\\KLMNOPQRSTUVWXYZ"
-                                      << "/...";
+                                      << "/.../ABCDEFGHI...RSTUVWXYZ";
 }
 
 void TestWinUtil::shortenPath() {

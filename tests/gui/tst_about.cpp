@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -29,34 +30,60 @@ private slots:
         QCOMPARE(about.cmdOK->text(), QStringLiteral("OK"));
     }
 
+    // Name, version and notice stand on one line, clear of the OK button.
+    void nameOnOneLine() {
+        FixedSystemReport report(WF_ENHANCED, 0);
+        FrmAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QLabel* name = about.LblProgName;
+        const QFontMetrics metrics(name->font());
+        QVERIFY2(metrics.horizontalAdvance(name->text()) <= name->contentsRect().width(),
+                 qPrintable(QString::number(metrics.horizontalAdvance(name->text()))));
+        QVERIFY(name->geometry().right() < about.cmdOK->geometry().left());
+    }
+
     void report_data() {
         QTest::addColumn<quint32>("flags");
         QTest::addColumn<quint64>("freeBytes");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("right");
         QTest::newRow("enhanced, co-processor")
-            << quint32(WF_ENHANCED | WF_80x87) << quint64(8 * 1024 * 1024 + 1023)
+            << quint32(WF_ENHANCED | WF_80x87) << quint64(8 * 1024 * 1024 + 1023) << "en_US"
             << "386 Enhanced Mode\nMemory:\nMath Co-Processor:"
-            << "\n8192 KB Free\nPresent";
-        QTest::newRow("standard, none")
-            << quint32(0x0001) << quint64(640 * 1024) << "Standard Mode\nMemory:\nMath Co-Processor:"
-            << "\n640 KB Free\nNone";
-        QTest::newRow("below 1 KB") << quint32(WF_ENHANCED) << quint64(1023)
+            << "\n8,192 KB Free\nPresent";
+        QTest::newRow("standard, none") << quint32(0x0001) << quint64(640 * 1024) << "en_US"
+                                        << "Standard Mode\nMemory:\nMath Co-Processor:"
+                                        << "\n640 KB Free\nNone";
+        QTest::newRow("below 1 KB") << quint32(WF_ENHANCED) << quint64(1023) << "en_US"
                                     << "386 Enhanced Mode\nMemory:\nMath Co-Processor:"
                                     << "\n0 KB Free\nNone";
-        QTest::newRow("beyond 4 GB") << quint32(WF_ENHANCED | WF_80x87) << quint64(24) * 1024 * 1024 * 1024
-                                     << "386 Enhanced Mode\nMemory:\nMath Co-Processor:"
-                                     << "\n25165824 KB Free\nPresent";
+        // Thousands are grouped as the locale groups them.
+        QTest::newRow("beyond 4 GB, en_US")
+            << quint32(WF_ENHANCED | WF_80x87) << quint64(24) * 1024 * 1024 * 1024 << "en_US"
+            << "386 Enhanced Mode\nMemory:\nMath Co-Processor:"
+            << "\n25,165,824 KB Free\nPresent";
+        QTest::newRow("de_DE") << quint32(WF_ENHANCED) << quint64(8 * 1024 * 1024) << "de_DE"
+                               << "386 Enhanced Mode\nMemory:\nMath Co-Processor:"
+                               << "\n8.192 KB Free\nNone";
+        QTest::newRow("C") << quint32(WF_ENHANCED) << quint64(8 * 1024 * 1024) << "C"
+                           << "386 Enhanced Mode\nMemory:\nMath Co-Processor:"
+                           << "\n8192 KB Free\nNone";
     }
     void report() {
         QFETCH(quint32, flags);
         QFETCH(quint64, freeBytes);
+        QFETCH(QString, locale);
         QFETCH(QString, left);
         QFETCH(QString, right);
         FixedSystemReport report(flags, freeBytes);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
         auto* about = new FrmAbout;
         about->show();
         QVERIFY(QTest::qWaitForWindowActive(about));
+        QLocale::setDefault(before);
         QCOMPARE(about->LblMem->text(), left);
         QCOMPARE(about->LblFree->text(), right);
         delete about;

@@ -9,10 +9,12 @@
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
+#include "tests/ToolCopy.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -62,12 +64,14 @@ private slots:
         QCOMPARE(dialog->palette().color(QPalette::Window), QColor(192, 192, 192));
         QCOMPARE(dialog->Label1->text(), QStringLiteral("SELECT PKZIP PATH AND SAVE"));
         QCOMPARE(dialog->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(dialog->Label2->text(), QStringLiteral("/saved/tools")); // the saved one, unchanged
+        // The lists open on the working directory, not on the saved one, and it is the picked one.
+        QCOMPARE(dialog->Label2->text(), PathCaption(QDir::currentPath()));
+        QCOMPARE(dialog->Label2->toolTip(), QDir::currentPath());
+        QCOMPARE(gPkzipDir, QDir::currentPath());
         QCOMPARE(dialog->CmndSavePath->text(), QStringLiteral("&Save Configuration"));
         QCOMPARE(dialog->CmndDone->text(), QStringLiteral("&Cancel"));
         QVERIFY(!dialog->FileSel->isEnabled());
         QCOMPARE(dialog->DirSel->accessibleName(), QStringLiteral("Directories"));
-        // The lists open on the working directory, not on the saved one.
         QCOMPARE(dialog->DirSel->path(), QDir::currentPath());
         QCOMPARE(dialog->focusWidget(), dialog->CmndSavePath);
         QVERIFY(!m.w.isEnabled());
@@ -296,6 +300,54 @@ private slots:
         QCOMPARE(fx.messages.boxes[0].icon, MsgIcon::Exclamation);
         QCOMPARE(dialog.DirSel->path(), before);
         QCOMPARE(dialog.DriveSel->drive(), gone);
+    }
+
+    // The first run as the user meets it: the dialog opens on the program's
+    // directory, which holds the tools, and Save Configuration at once keeps it.
+    void firstRunSavesTheDirectoryShownAtOnce() {
+        GuiFixture fx;
+        QCOMPARE(CopyTools(fx.programDir.path()), QString());
+        MainFrm w;
+        QVERIFY(w.Form_Load(QString())); // no settings: first run
+        w.show();
+        w.Form_Activate();
+        QPointer<FrmConfigure> dialog(w.configureDialog());
+        QVERIFY(dialog);
+        for (const QString tool : {"pkzip", "pkunzip", "zip2exe"})
+            QCOMPARE(dialog->FileSel->findItems(tool, Qt::MatchExactly).size(), 1);
+        QCOMPARE(dialog->Label2->text(), PathCaption(fx.programDir.path()));
+        fx.messages.boxes.clear();
+        QTest::mouseClick(dialog->CmndSavePath, Qt::LeftButton);
+        QCOMPARE(fx.messages.texts(), QStringList{" PKZIP Path saved."});
+        QCOMPARE(fx.readFile("mordane.INI").split('\n').first(), fx.programDir.path().toUtf8() + "\r");
+        QCOMPARE(gMode, int(ModeNone));
+        QVERIFY(w.isEnabled());
+        QTRY_VERIFY(!dialog);
+    }
+
+    // The help's first-run paragraph tells what the dialog really shows and does.
+    void helpTellsTheFirstRun() {
+        const QString help =
+            QString::fromUtf8(harness::ReadFile(qEnvironmentVariable("MORDANE_BIN_DIR") + "/mordane.hlp"));
+        auto plain = [](QString html) { return html.remove(QRegularExpression("<[^>]*>")).simplified(); };
+        const QRegularExpression firstRun("<p><b>The first run\\.</b>(.*?)</p>",
+                                          QRegularExpression::DotMatchesEverythingOption);
+        const QString section = plain(firstRun.match(help).captured(1));
+        QVERIFY2(!section.isEmpty(), "no first-run paragraph");
+        GuiFixture fx;
+        FrmConfigure dialog(nullptr);
+        const QStringList shown{dialog.Label5->text(),
+                                PathCaption("/").mid(1).trimmed(), // the word after the path
+                                dialog.CmndSavePath->text().remove('&'),
+                                dialog.CmndDone->text().remove('&'),
+                                QStringLiteral("PKZIP Path saved."),
+                                QStringLiteral("pkzip, pkunzip and zip2exe"),
+                                QStringLiteral("at once")};
+        for (const QString& words : shown)
+            QVERIFY2(section.contains(words), qPrintable(words + " | " + section));
+        // The first run's Cancel is called by its name where the help explains its question.
+        const QRegularExpression row("<tr><td>PKZIP path not saved, exit program\\?</td><td>(\\w+)");
+        QCOMPARE(row.match(help).captured(1), dialog.CmndDone->text().remove('&'));
     }
 
     void realToolsFromTheBuild() {

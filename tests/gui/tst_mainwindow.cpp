@@ -180,6 +180,37 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // A long path shows the file name whole, or with its middle cut when even the
+    // name is too long; the label's tool tip is the whole path.
+    void longArchivePathKeepsTheName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("name fits") << "backup.zip"
+                                   << "/.../2026/backup.zip  selected";
+        QTest::newRow("name cut in the middle") << "quarterly-report-2026-final.zip"
+                                                << "/.../quarterly...final.zip  selected";
+    }
+    void longArchivePathKeepsTheName() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        GuiFixture fx;
+        fx.writeSettings(fx.programDir.path());
+        const QString zip = fx.path("Documents/Quarterly reports/2026/" + name);
+        fx.writeFile("member.txt", "text\n");
+        QVERIFY(QDir().mkpath(QFileInfo(zip).path()));
+        QCOMPARE(harness::Run(harness::Tool("pkzip"), {zip, fx.path("member.txt")}).exitCode, 0);
+        MainFrm w;
+        QVERIFY(w.Form_Load(zip));
+        QCOMPARE(w.windowTitle(), QStringLiteral("UNARCHIVING"));
+        QCOMPARE(w.UnZipFile->text(), caption);
+        QCOMPARE(w.UnZipFile->toolTip(), zip);
+        QCOMPARE(w.UnArcDestDir->toolTip(), gDestDir);
+        // A new job leaves no tool tip of the old path behind.
+        w.DBUnarchive_Click();
+        QVERIFY(w.UnZipFile->toolTip().isEmpty());
+        QVERIFY(w.UnArcDestDir->toolTip().isEmpty());
+    }
+
     void recentItemsShowOnlyFilledEntries() {
         GuiFixture fx;
         fx.writeSettings(fx.programDir.path(),

@@ -1,0 +1,15 @@
+#include "platform/gui/PathLabel.h"
+
+#include "modules/Paths.h"
+
+#include <QLabel>
+
+void ShowPathCaption(QLabel* label, const QString& path) {
+    label->setText(PathCaption(path));
+    label->setToolTip(path);
+}
+
+void ClearPathCaption(QLabel* label) {
+    label->clear();
+    label->setToolTip(QString());
+}
