@@ -82,11 +82,12 @@ class HeldRunner : public ToolRunner {
 public:
     HeldRunner() { SetToolRunner(this); }
     ~HeldRunner() override { SetToolRunner(nullptr); }
-    void runAndWait(const CommandLine&, int) override {
+    ToolOutcome runAndWait(const CommandLine&, int) override {
         running = true;
         if (during)
             during();
         running = false;
+        return {};
     }
     bool busy() const override { return running; }
 
