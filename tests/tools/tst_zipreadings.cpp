@@ -154,32 +154,67 @@ void TestZipReadings::bombsRefused() {
 void TestZipReadings::ordinaryArchivesPass_data() {
     QTest::addColumn<QString>("command"); // writes arc/o.zip from the fixture's data
     QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("exitCode");
     QTest::newRow("a stored zipfile as the last member")
         << "zip -q -0 arc/inner.zip data/a.txt && zip -q -0 -j arc/o.zip data/README arc/inner.zip"
-        << QStringList{"README", "inner.zip"};
+        << QStringList{"README", "inner.zip"} << 0;
     QTest::newRow("an end record's signature in the comment")
         << "zip -q arc/o.zip data/a.txt && printf 'PK\\005\\006 and more' | zip -q -z arc/o.zip"
-        << QStringList{"data", "data/a.txt"};
+        << QStringList{"data", "data/a.txt"} << 0;
+    // libzip reports the field's name in place of the stored one
+    QTest::newRow("a Unicode path extra field")
+        << "python3 - <<'EOF'\n"
+           "import struct, zlib\n"
+           "raw, utf, data = 'Äpfel.txt'.encode('cp437'), 'Äpfel.txt'.encode(), b'unicode path'\n"
+           "up = struct.pack('<BI', 1, zlib.crc32(raw)) + utf\n"
+           "extra = struct.pack('<HH', 0x7075, len(up)) + up\n"
+           "crc = zlib.crc32(data)\n"
+           "local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 0, 0, 0x21, crc, len(data), len(data), "
+           "len(raw), len(extra)) + raw + extra + data\n"
+           "cd = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, 0, 0, 0x21, crc, len(data), "
+           "len(data), "
+           "len(raw), len(extra), 0, 0, 0, 0, 0) + raw + extra\n"
+           "end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(cd), len(local), 0)\n"
+           "open('arc/o.zip', 'wb').write(local + cd + end)\n"
+           "EOF\n"
+        << QStringList{"Äpfel.txt"} << 0;
+    // libzip reports the method named in the AES field; without the code word the member is skipped
+    QTest::newRow("an AES-encrypted member")
+        << "python3 - <<'EOF'\n"
+           "import struct\n"
+           "name, data = b'secret.txt', bytes(40)\n"
+           "aes = struct.pack('<HHH2sBH', 0x9901, 7, 2, b'AE', 3, 8)\n"
+           "local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 51, 1, 99, 0, 0x21, 0, len(data), 100, "
+           "len(name), "
+           "len(aes)) + name + aes + data\n"
+           "cd = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 51, 51, 1, 99, 0, 0x21, 0, len(data), 100, "
+           "len(name), len(aes), 0, 0, 0, 0, 0) + name + aes\n"
+           "end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(cd), len(local), 0)\n"
+           "open('arc/o.zip', 'wb').write(local + cd + end)\n"
+           "EOF\n"
+        << QStringList{} << 1;
     QTest::newRow("zip64 end records (Info-ZIP -fz)")
         << "zip -q -fz arc/o.zip data/a.txt data/sub/b.txt"
-        << QStringList{"data", "data/a.txt", "data/sub", "data/sub/b.txt"};
+        << QStringList{"data", "data/a.txt", "data/sub", "data/sub/b.txt"} << 0;
 }
 
 void TestZipReadings::ordinaryArchivesPass() {
     QFETCH(QString, command);
     QFETCH(QStringList, files);
+    QFETCH(int, exitCode);
     TreeFixture tree;
     QVERIFY(QDir().mkpath(tree.Path("arc")));
     QCOMPARE(Run("/bin/sh", {"-c", command}, tree.Root()).exitCode, 0);
-    QVERIFY(UnzipTestPasses(tree.Path("arc/o.zip")));
+    if (exitCode == 0)
+        QVERIFY(UnzipTestPasses(tree.Path("arc/o.zip")));
     const RunResult unzipped = Run(Tool("pkunzip"), {tree.Path("arc/o.zip"), "-d", tree.Path("out") + "/"});
-    QVERIFY2(unzipped.exitCode == 0, unzipped.err.constData());
+    QVERIFY2(unzipped.exitCode == exitCode, unzipped.err.constData());
     QCOMPARE(FilesBelow(tree.Path("out")), files);
 
     const RunResult made = Run(Tool("zip2exe"), {tree.Path("arc/o.zip"), tree.Path("arc")}, tree.Root());
     QVERIFY2(made.exitCode == 0, made.err.constData());
     const RunResult extracted = Run(tree.Path("arc/o.exe"), {"-d", tree.Path("sfx")}, tree.Root());
-    QVERIFY2(extracted.exitCode == 0, extracted.err.constData());
+    QVERIFY2(extracted.exitCode == exitCode, extracted.err.constData());
     QCOMPARE(FilesBelow(tree.Path("sfx")), files);
 }
 

@@ -8,7 +8,9 @@
 namespace tools {
 
 struct CentralEntry {
-    std::string name; // the stored bytes
+    std::string name;        // the stored bytes
+    std::string unicodeName; // from a Unicode path extra field that belongs to the name, which libzip
+                             // then reports in the name's place
     uint64_t flags = 0;
     uint64_t method = 0;
     uint64_t crc = 0;

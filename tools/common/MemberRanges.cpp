@@ -54,11 +54,14 @@ bool ReadLibzipEntries(zip_t* archive, std::vector<CentralEntry>& entries) {
     return true;
 }
 
-// libzip hands a name on as a C string: it ends at a NUL byte.
+// libzip hands a name on as a C string: it ends at a NUL byte. It may report a Unicode path field's
+// name instead of the stored one.
 bool SameEntry(const CentralEntry& libzip, const CentralEntry& record) {
-    return libzip.name == record.name.substr(0, record.name.find('\0')) && libzip.size == record.size &&
-           libzip.compressed == record.compressed && libzip.crc == record.crc &&
-           libzip.method == record.method;
+    const auto asString = [](const std::string& name) { return name.substr(0, name.find('\0')); };
+    const bool sameName = libzip.name == asString(record.name) ||
+                          (!record.unicodeName.empty() && libzip.name == asString(record.unicodeName));
+    return sameName && libzip.size == record.size && libzip.compressed == record.compressed &&
+           libzip.crc == record.crc && libzip.method == record.method;
 }
 
 // The records at `place` when they are exactly `extracted`, every one of them; read no further than
