@@ -130,7 +130,7 @@ RangeCheck CheckExtractedRanges(int fd, zip_t* archive) {
         matched = true;
     }
     if (!matched)
-        return Refused("its directory reads one way here and another way in the extractor");
+        return Refused("its directory can be read in more than one way");
     return RangeCheck{true, {}};
 }
 
