@@ -1,6 +1,7 @@
 #include "EndRecords.h"
 
 #include <algorithm>
+#include <set>
 #include <unistd.h>
 
 namespace tools {
@@ -92,11 +93,10 @@ bool FindEndRecords(int fd, uint64_t fileSize, EndRecords& records) {
 std::vector<DirectoryPlace> FindDirectoryPlaces(int fd, uint64_t fileSize) {
     const auto Get = GetLittleEndian;
     std::vector<DirectoryPlace> places;
+    std::set<std::pair<uint64_t, uint64_t>> seen;
     const auto Add = [&](uint64_t offset, uint64_t size) {
-        const DirectoryPlace place{offset, size};
-        if (offset <= fileSize && size <= fileSize - offset &&
-            std::find(places.begin(), places.end(), place) == places.end())
-            places.push_back(place);
+        if (offset <= fileSize && size <= fileSize - offset && seen.emplace(offset, size).second)
+            places.push_back({offset, size});
     };
     const uint64_t searchSize = std::min<uint64_t>(fileSize, kLongestComment + kEndRecordSize + kLocatorSize);
     const uint64_t searchStart = fileSize - searchSize;

@@ -32,7 +32,6 @@ bool FindEndRecords(int fd, uint64_t fileSize, EndRecords& records);
 struct DirectoryPlace {
     uint64_t offset = 0; // counted from the file's first byte, as libzip takes it
     uint64_t size = 0;
-    friend bool operator==(const DirectoryPlace&, const DirectoryPlace&) = default;
 };
 
 // Every place an end record near the end of the file puts a central directory, each once: each
