@@ -128,6 +128,9 @@ int InputFile() {
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libzip.so";
 }
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int fd = InputFile();
