@@ -116,4 +116,60 @@ with zipfile.ZipFile(out + "/python-zip64.zip", "w") as z:
 b = bytearray(open(out + "/python-zip64.zip", "rb").read())
 open(out + "/cp437-name.zip", "wb").write(bytes(b).replace(b"big.txt", b"\x81ber.tx"))
 PY
+# The pre-check against libzip: honest zipfiles from above, and bombs a check that reads the
+# zipfile differently from libzip would pass (a 64 KiB stream shared by ten entries).
+mr="$corpus/fuzz_memberranges"
+mkdir -p "$mr"
+cp "$sfx"/{pkzip.zip,sfx.exe,infozip-zip64.zip,infozip-encrypted.zip,python-stream.zip,zip64-offset.zip} "$mr"/
+python3 - "$mr" <<'PY'
+import struct, sys, zlib
+out = sys.argv[1]
+def deflate(data):
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return c.compress(data) + c.flush()
+def local(body, name, data, method, plain):
+    e = dict(name=name, off=len(body), method=method, comp=len(data), size=len(plain), crc=zlib.crc32(plain), flags=0)
+    body += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, method, 0, 0x21, e["crc"], e["comp"], e["size"],
+                        len(name), 0) + name + data
+    return e
+def directory(records):
+    return b"".join(struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x314, 20, e["flags"], e["method"], 0, 0x21,
+                                e["crc"], e["comp"], e["size"], len(e["name"]), 0, 0, 0, 0, 0, e["off"]) + e["name"]
+                    for e in records)
+def end(count, size, offset):
+    return struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, size, offset, 0)
+def start(front=b""):
+    body = bytearray(front)
+    bomb = local(body, b"bomb", deflate(bytes(64 << 10)), 8, bytes(64 << 10))
+    tiny = local(body, b"tiny", b"tiny", 0, b"tiny")
+    return body, bomb, tiny
+def add_directory(body, records):
+    cd = directory(records)
+    at = len(body)
+    body += cd + end(len(records), len(cd), at)
+    return cd, at
+for name, front in (("several-ends.zip", b""), ("several-ends-behind-stub.exe", b"S" * 64)):
+    body, bomb, tiny = start(front)
+    add_directory(body, [bomb] * 10)
+    add_directory(body, [tiny])
+    open(out + "/" + name, "wb").write(body)
+body, bomb, tiny = start()
+add_directory(body, [bomb] * 10)
+add_directory(body, [dict(tiny, flags=0x800, name=b"\xff")])
+open(out + "/utf8-name-dropped.zip", "wb").write(body)
+body, bomb, tiny = start()
+add_directory(body, [bomb] * 10)
+cd = directory([tiny]); at = len(body); body += cd
+body += struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, 1, 1, len(cd), at)
+body += struct.pack("<IIQI", 0x07064B50, 0, 0, 1) + end(0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF)
+open(out + "/locator-nowhere.zip", "wb").write(body)
+# an honest archive behind bytes its offsets do not count; the bomb's directory where they point
+body, bomb, tiny = start()
+honest = bytearray()
+records = [local(honest, b"g%d" % i, bytes(200), 0, bytes(200)) for i in range(10)]
+body += bytes(len(honest) - len(body)) + directory([dict(bomb, name=b"bm")] * 10)
+cd = directory(records)
+body += honest + cd + end(10, len(cd), len(honest))
+open(out + "/needs-base.zip", "wb").write(body)
+PY
 echo "corpora written under $corpus"

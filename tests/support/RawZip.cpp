@@ -12,8 +12,8 @@ def deflate(data, level=9):
     return c.compress(data) + c.flush()
 
 class Zip:
-    def __init__(self):
-        self.body = bytearray()
+    def __init__(self, front=b''):
+        self.body = bytearray(front)
         self.records = []
 
     def add(self, name, data, method=8, plain=None, size=None, crc=None, flags=0, zip64=False, host=3,
@@ -36,20 +36,27 @@ class Zip:
     def central(self, e, **overrides):
         self.records.append(dict(e, **overrides))
 
-    def save(self, path):
+    def directory(self, records=None):
         cd = bytearray()
         big = 0xffffffff
-        for e in self.records:
+        for e in self.records if records is None else records:
             z64 = e['zip64']
             extra = struct.pack('<HHQQ', 1, 16, e['size'], e['comp']) if z64 else b''
             cd += struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, (e['host'] << 8) | 20, 45 if z64 else 20,
                               e['flags'], e['method'], 0, 0x21, e['crc'], big if z64 else e['comp'],
                               big if z64 else e['size'], len(e['name']), len(extra), 0, 0, 0,
                               (e['mode'] << 16) & 0xffffffff, e['off']) + e['name'] + extra
+        return cd
+
+    @staticmethod
+    def end(count, size, offset, comment=b''):
+        return struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, count, count, size, offset, len(comment)) + comment
+
+    def save(self, path):
+        cd = self.directory()
         n = len(self.records)
-        end = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, n, n, len(cd), len(self.body), 0)
         with open(path, 'wb') as f:
-            f.write(self.body + cd + end)
+            f.write(self.body + cd + Zip.end(n, len(cd), len(self.body)))
 )PY";
 
 } // namespace

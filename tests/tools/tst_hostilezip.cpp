@@ -19,13 +19,14 @@ RunResult RunLimited(const QString& program, const QStringList& args, const QStr
     return Run("/bin/sh", QStringList{"-c", "ulimit -f 1024; exec \"$0\" \"$@\"", program} + args, workDir);
 }
 
-// Runs pkunzip on the zipfile, or the self-extractor zip2exe makes of it, extracting into `out`.
+// Runs pkunzip on the zipfile, or the self-extractor zip2exe makes of it, extracting into `out`;
+// what zip2exe answers when it makes none.
 RunResult Extract(const TreeFixture& tree, const QString& zip, const QString& runner, const QString& out) {
     if (runner == "pkunzip")
         return RunLimited(Tool("pkunzip"), {zip, "-d", "-o", out + "/"}, tree.Root());
     const RunResult made = Run(Tool("zip2exe"), {zip, tree.Path("arc")}, tree.Root());
     if (made.exitCode != 0)
-        qWarning("zip2exe failed: %s", made.err.constData());
+        return made;
     const QString exe = QFileInfo(zip).path() + "/" + QFileInfo(zip).completeBaseName() + ".exe";
     return RunLimited(exe, {"-d", out, "-o"}, tree.Root());
 }
@@ -86,10 +87,12 @@ void TestHostileZip::bombsRefused_data() {
             << runner << beyondVolume << 50 << QByteArray("disk full");
         QTest::addRow("%s: ratio no compressor reaches", qPrintable(runner))
             << runner << impossibleRatio << 2 << QByteArray("impossible");
+        // zip2exe makes no program of what pkunzip refuses (7: can't open the zipfile)
+        const int refused = runner == "pkunzip" ? 3 : 7;
         QTest::addRow("%s: entries share one stream", qPrintable(runner))
-            << runner << sharedStream << 3 << QByteArray("overlap");
+            << runner << sharedStream << refused << QByteArray("overlap");
         QTest::addRow("%s: data covers the next header", qPrintable(runner))
-            << runner << coveringData << 3 << QByteArray("overlap");
+            << runner << coveringData << refused << QByteArray("overlap");
     }
 }
 

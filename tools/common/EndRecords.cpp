@@ -1,6 +1,7 @@
 #include "EndRecords.h"
 
 #include <algorithm>
+#include <set>
 #include <unistd.h>
 
 namespace tools {
@@ -12,6 +13,8 @@ constexpr uint32_t kZip64EndSignature = 0x06064b50;
 constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr uint64_t kEndRecordSize = 22;
 constexpr uint64_t kLongestComment = 65535;
+constexpr uint64_t kLocatorSize = 20;
+constexpr uint64_t kZip64EndRecordSize = 56;
 
 } // namespace
 
@@ -85,6 +88,38 @@ bool FindEndRecords(int fd, uint64_t fileSize, EndRecords& records) {
         return false;
     records.base = records.cdStart - records.cdOffset;
     return true;
+}
+
+std::vector<DirectoryPlace> FindDirectoryPlaces(int fd, uint64_t fileSize) {
+    const auto Get = GetLittleEndian;
+    std::vector<DirectoryPlace> places;
+    std::set<std::pair<uint64_t, uint64_t>> seen;
+    const auto Add = [&](uint64_t offset, uint64_t size) {
+        if (offset <= fileSize && size <= fileSize - offset && seen.emplace(offset, size).second)
+            places.push_back({offset, size});
+    };
+    const uint64_t searchSize = std::min<uint64_t>(fileSize, kLongestComment + kEndRecordSize + kLocatorSize);
+    const uint64_t searchStart = fileSize - searchSize;
+    std::vector<unsigned char> end, record;
+    if (searchSize < kEndRecordSize || !ReadExactly(fd, searchStart, static_cast<size_t>(searchSize), end))
+        return places;
+    for (size_t at = 0; at + kEndRecordSize <= end.size(); ++at) {
+        if (Get(end, at, 4) != kEndSignature)
+            continue;
+        Add(Get(end, at + 16, 4), Get(end, at + 12, 4));
+        if (at < kLocatorSize || Get(end, at - kLocatorSize, 4) != kZip64LocatorSignature)
+            continue;
+        // the zip64 end record where the locator says, or right in front of the locator
+        const uint64_t locatorPos = searchStart + at - kLocatorSize;
+        for (const uint64_t recordPos :
+             {Get(end, at - kLocatorSize + 8, 8), locatorPos - kZip64EndRecordSize}) {
+            if (locatorPos >= kZip64EndRecordSize && recordPos <= locatorPos - kZip64EndRecordSize &&
+                ReadExactly(fd, recordPos, kZip64EndRecordSize, record) &&
+                Get(record, 0, 4) == kZip64EndSignature)
+                Add(Get(record, 48, 8), Get(record, 40, 8));
+        }
+    }
+    return places;
 }
 
 } // namespace tools

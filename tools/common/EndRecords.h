@@ -29,4 +29,16 @@ struct EndRecords {
 // 64 KiB + 22 bytes. False when there is none or the central directory can't be where they say.
 bool FindEndRecords(int fd, uint64_t fileSize, EndRecords& records);
 
+struct DirectoryPlace {
+    uint64_t offset = 0; // counted from the file's first byte, as libzip takes it
+    uint64_t size = 0;
+};
+
+// Every place an end record near the end of the file puts a central directory, each once: each
+// end-record signature in the last 65,577 bytes (longest comment, end record, zip64 locator) read as
+// a plain end record and, where a zip64 locator stands in front, as a zip64 one. Readers differ in
+// the record they choose (libzip keeps the first it can read, others the last), so a check of what
+// one reader will use looks at all of them.
+std::vector<DirectoryPlace> FindDirectoryPlaces(int fd, uint64_t fileSize);
+
 } // namespace tools

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         return cut ? kUnexpectedEnd : kZipError;
     }
 
-    if (const tools::RangeCheck ranges = tools::CheckMemberRanges(zipPath); !ranges.good) {
+    if (const tools::RangeCheck ranges = tools::CheckExtractedRanges(zipPath, archive.get()); !ranges.good) {
         tools::ReportError("zipfile refused, " + ranges.problem, zipPath);
         return kZipError;
     }

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         tools::ReportError("the files this program carries can't be read; it is damaged");
         return kZipError;
     }
-    if (const tools::RangeCheck ranges = tools::CheckMemberRanges(kSelf); !ranges.good) {
+    if (const tools::RangeCheck ranges = tools::CheckExtractedRanges(kSelf, archive.get()); !ranges.good) {
         tools::ReportError("the files this program carries are refused, " + ranges.problem);
         return kZipError;
     }

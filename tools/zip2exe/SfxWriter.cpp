@@ -57,11 +57,12 @@ struct Output {
 };
 
 // Moves the local-header offset of each central-directory entry in `tail` (which starts with the
-// central directory) by `shift`; false when an entry is malformed or an offset no longer fits.
-bool ShiftCentralDirectory(std::vector<unsigned char>& tail, uint64_t size, uint64_t entries,
-                           uint64_t shift) {
+// central directory, `size` bytes) by `shift`; false when an entry is malformed or an offset no longer
+// fits. Every record counts, not only as many as the end record states: libzip reads on while
+// directory bytes remain.
+bool ShiftCentralDirectory(std::vector<unsigned char>& tail, uint64_t size, uint64_t shift) {
     size_t at = 0;
-    for (uint64_t i = 0; i < entries; ++i) {
+    while (at < size) {
         if (at + 46 > size || Get(tail, at, 4) != kCentralSignature)
             return false;
         const size_t nameLength = Get(tail, at + 28, 2), extraLength = Get(tail, at + 30, 2),
@@ -116,7 +117,7 @@ SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zip
     if (!tools::FindEndRecords(zip, zipSize, records))
         return SfxResult::NotAZipfile;
     const uint64_t endPos = records.endPos, zip64RecordPos = records.zip64RecordPos;
-    const uint64_t entries = records.entries, cdSize = records.cdSize, cdOffset = records.cdOffset;
+    const uint64_t cdSize = records.cdSize, cdOffset = records.cdOffset;
     const uint64_t cdStart = records.cdStart, base = records.base;
     const bool zip64 = records.zip64;
 
@@ -130,7 +131,7 @@ SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zip
 
     std::vector<unsigned char> tail;
     if (!tools::ReadExactly(zip, cdStart, static_cast<size_t>(zipSize - cdStart), tail) ||
-        !ShiftCentralDirectory(tail, cdSize, entries, shift)) {
+        !ShiftCentralDirectory(tail, cdSize, shift)) {
         return SfxResult::TooLarge;
     }
     const size_t endInTail = static_cast<size_t>(endPos - cdStart);

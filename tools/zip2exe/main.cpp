@@ -2,6 +2,7 @@
 #include "Console.h"
 #include "Handles.h"
 #include "Interrupt.h"
+#include "MemberRanges.h"
 #include "SfxWriter.h"
 #include "SystemProblem.h"
 #include "ToolArgs.h"
@@ -49,7 +50,22 @@ std::string ZipfileProblem(const std::string& path) {
         return "file too short to be a zipfile";
     int error = 0;
     const tools::ZipPtr archive(zip_open(path.c_str(), ZIP_RDONLY, &error));
-    return archive ? "" : "not a zipfile";
+    if (!archive)
+        return "not a zipfile";
+    // what pkunzip refuses makes no program either
+    const tools::RangeCheck ranges = tools::CheckExtractedRanges(path, archive.get());
+    return ranges.good ? "" : "zipfile refused, " + ranges.problem;
+}
+
+// Empty when the program at `path` extracts what it carries safely: it is read the way it reads
+// itself, by libzip with the pre-check of what libzip will extract.
+std::string ProgramProblem(const std::string& path) {
+    int error = 0;
+    const tools::ZipPtr archive(zip_open(path.c_str(), ZIP_RDONLY, &error));
+    if (!archive)
+        return "the program made of it could not read it";
+    const tools::RangeCheck ranges = tools::CheckExtractedRanges(path, archive.get());
+    return ranges.good ? "" : ranges.problem;
 }
 
 } // namespace
@@ -108,6 +124,12 @@ int main(int argc, char** argv) {
     case SfxResult::WriteFailed:
         tools::ReportError("can't write the program file, " + tools::DirectoryProblem(errno), exePath);
         return kCantWrite;
+    }
+    if (const std::string problem = ProgramProblem(temp); !problem.empty()) {
+        unlink(temp.c_str());
+        tools::DisarmTemporary();
+        tools::ReportError("zipfile refused, " + problem, zipPath);
+        return kCantOpen;
     }
     if (chmod(temp.c_str(), 0755) != 0 || rename(temp.c_str(), exePath.c_str()) != 0) {
         tools::ReportError("can't write the program file, " + tools::DirectoryProblem(errno), exePath);
