@@ -8,7 +8,8 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                             const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    const QString text = opt.text;
+    // The line as listed: the text the style would draw has its line breaks already changed.
+    const QString text = index.data(Qt::DisplayRole).toString();
     opt.text.clear();
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
@@ -32,7 +33,7 @@ QList<TabStopDelegate::Field> TabStopDelegate::shownFields(const QStyleOptionVie
                                                            const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    const QString text = opt.text;
+    const QString text = index.data(Qt::DisplayRole).toString();
     opt.text.clear();
     return layOut(text, QFontMetrics(opt.font), TextRect(opt).width());
 }
@@ -97,7 +98,7 @@ QList<TabStopDelegate::Field> TabStopDelegate::layOut(const QString& text, const
 QSize TabStopDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    const QString text = opt.text;
+    const QString text = index.data(Qt::DisplayRole).toString();
     const QSize standard = QStyledItemDelegate::sizeHint(option, index);
     // The standard width is that of the text with the toolkit's own tab width,
     // which is not where the fields stand; the margins around the text are kept.
