@@ -174,7 +174,6 @@ private slots:
         QVERIFY(w.ViewExpanded && w.LblCaption[3]->isHidden());
         QTest::mouseClick(w.findChild<DBPush*>(button), Qt::LeftButton);
 
-        QVERIFY(!w.ViewExpanded);
         QVERIFY(w.LblCaption[3]->isVisible());
         QCOMPARE(w.LblCaption[3]->text(), QStringLiteral("File Select"));
         QCOMPARE(w.LblCaption[4]->isVisible(), !heading4.isEmpty());
@@ -182,6 +181,7 @@ private slots:
             QCOMPARE(w.LblCaption[4]->text(), heading4);
             QCOMPARE(w.LblCaption[4]->x(), Twips(left4));
         }
+        QVERIFY(!w.ViewExpanded);
         QCOMPARE(w.CmndExpand->text(), QStringLiteral("Expand"));
         QCOMPARE(w.LstView->geometry().left(), Twips(7200));
     }
