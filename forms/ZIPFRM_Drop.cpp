@@ -83,8 +83,15 @@ void MainFrm::dropEvent(QDropEvent* event) {
     if (!AcceptDrag(event))
         return;
     if (plan.use == DropPlan::Choose) {
-        for (const QString& path : plan.paths)
+        for (const QString& path : plan.paths) {
+            // A file of the listed directory is highlighted there, as its click would.
+            const QFileInfo file(path);
+            if (file.isFile() && file.absolutePath() == QDir::cleanPath(FileSelArc->path())) {
+                for (QListWidgetItem* line : FileSelArc->findItems(file.fileName(), Qt::MatchExactly))
+                    line->setSelected(true);
+            }
             ChooseArchiveFile(path);
+        }
     } else {
         OpenArchiveFromPath(plan.paths.constFirst());
     }

@@ -112,10 +112,14 @@ private slots:
                  (fx.path("other/b.txt") + "\r\n" + fx.path("photos") + "\r\n").toUtf8());
         QVERIFY(fx.w.Im[0]->isVisible() && fx.w.List1->isVisible());
         QVERIFY(!fx.w.DirSel->isEnabled() && !fx.w.TxtWildCard->isEnabled());
-        // A file dropped on the name box is chosen too, and the box stays empty.
+        // A file dropped on the name box is chosen too, and the box stays empty;
+        // one of the listed directory is highlighted in the file list.
         QVERIFY(fx.drag(fx.w.ZipFileName, Urls(Files({fx.path("data/a.txt")}))));
         QCOMPARE(fx.chosen(), (QStringList{"b.txt", "photos", "a.txt"}));
         QVERIFY(fx.w.ZipFileName->text().isEmpty());
+        const QList<QListWidgetItem*> highlighted = fx.w.FileSelArc->selectedItems();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(highlighted[0]->text(), QStringLiteral("a.txt"));
         QVERIFY(!fx.runner.busy() && fx.messages.texts().isEmpty());
 
         QTest::keyClicks(fx.w.ZipFileName, "dropped");
