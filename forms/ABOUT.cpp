@@ -35,6 +35,8 @@ FrmAbout::FrmAbout(QWidget* parent) : QDialog(parent) {
 void FrmAbout::BuildLayout() {
     setObjectName(QStringLiteral("FrmAbout"));
     setWindowTitle(QStringLiteral("About"));
+    setAccessibleDescription(
+        QStringLiteral("The program's name and version, the system's mode and its free memory."));
     setWindowIcon(ProgramIcon());
     setFont(DesignFont(kDefaultPointSize, true));
     QPalette grey = palette();

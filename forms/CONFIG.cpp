@@ -58,6 +58,8 @@ FrmConfigure::~FrmConfigure() {
 void FrmConfigure::BuildLayout() {
     setObjectName(QStringLiteral("FrmConfigure"));
     setWindowTitle(QStringLiteral("CONFIGURE"));
+    setAccessibleDescription(QStringLiteral(
+        "Choose the directory that holds pkzip, pkunzip and zip2exe, then save the configuration."));
     setWindowIcon(ProgramIcon());
     setFixedSize(Twips(7875), Twips(5775));
     QPalette ground = palette();

@@ -18,6 +18,10 @@ FrmDecrypt::FrmDecrypt(QWidget* parent) : QDialog(parent) {
 void FrmDecrypt::BuildLayout() {
     setObjectName(QStringLiteral("FrmDecrypt"));
     setWindowTitle(QString());
+    // The dialog has no caption to be named by.
+    setAccessibleName(QStringLiteral("Decryption Code"));
+    setAccessibleDescription(QStringLiteral(
+        "Type the code word of the encrypted archive: OK extracts with it, Cancel without a code word."));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(grey);

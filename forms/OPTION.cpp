@@ -87,6 +87,12 @@ void FrmOptions::BuildLayout() {
         w->setAccessibleDescription(w->property(HintLine::kTag).toString());
     }
 
+    // The dialog has no caption to be named by.
+    setAccessibleName(QStringLiteral("Archive Options"));
+    setAccessibleDescription(QStringLiteral("Options for the archive to be made: leave out subdirectories, "
+                                            "span floppy disks, encrypt with a code word, move the files. ") +
+                             accessibleDescription());
+
     setTabOrder(CmndDone, Check1);
     setTabOrder(Check1, Check2);
     setTabOrder(Check2, Check3);

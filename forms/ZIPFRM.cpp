@@ -21,7 +21,6 @@
 #include "platform/gui/EnterPressesButton.h"
 #include "platform/gui/FileListBox.h"
 #include "platform/gui/PathLabel.h"
-#include "platform/gui/TabStopDelegate.h"
 #include "platform/gui/Twips.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
@@ -43,12 +42,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <utility>
 
 namespace {
 
 const QString kCtl3dFile = QStringLiteral("/CTL3D.DLL");
+// Where the file area's "Wild Cards" heading stands, centred over the box.
+constexpr int kWildCardsLeft = 5880;
 
 } // namespace
 
@@ -60,6 +62,8 @@ MainFrm::MainFrm(QWidget* parent, Build build) : QMainWindow(parent), launchDir(
     // The hint line's bevel is drawn on the surface LblCue sits on.
     LblCue->parentWidget()->installEventFilter(this);
     SetRecentMenu(this);
+    // An archive may be dropped on the title screen already.
+    setAcceptDrops(true);
     if (build == Build::Whole)
         EnsurePanels();
 }
@@ -75,6 +79,7 @@ void MainFrm::EnsurePanels() {
         WireHints(panel);
     EnterPressesButtons(this);
     SetListTabs();
+    ConnectDrops();
 }
 
 bool MainFrm::PanelsBuilt() const {
@@ -214,14 +219,8 @@ void MainFrm::BringToFront() {
 
 void MainFrm::SetListTabs() {
     // Dialog-template units: a quarter of the font's average character width.
-    const QFontMetrics metrics(LstView->font());
-    const int quarter = metrics.averageCharWidth();
-    const int name = 54 * quarter / 4;
-    // The size column holds eight digits in this font, however wide its digits.
-    const int date =
-        std::max(88 * quarter / 4, name + metrics.horizontalAdvance(QStringLiteral(" 99999999 ")));
-    if (auto* tabs = dynamic_cast<TabStopDelegate*>(LstView->itemDelegate()))
-        tabs->setTabStops({name, date});
+    const int quarter = QFontMetrics(LstView->font()).averageCharWidth();
+    LstView->setTabStops({54 * quarter / 4, 88 * quarter / 4});
 }
 
 void MainFrm::setRecentCaption(int index, const QString& caption) {
@@ -270,7 +269,11 @@ void MainFrm::ResetPanels() {
     for (QLabel* label : {SelfDestDir, LblSelf, LblCommentDir})
         ClearPathCaption(label);
 
-    TxtWildCard->setText(QStringLiteral("*.*"));
+    {
+        // The program's own reset of the pattern chooses nothing.
+        const QSignalBlocker quiet(TxtWildCard);
+        TxtWildCard->setText(QStringLiteral("*.*"));
+    }
     LstView->clear();
     LstAlt->clear();
     gPassSwitch.clear();
@@ -319,6 +322,9 @@ bool MainFrm::EnterMode(int mode, const QString& caption) {
     EnsurePanels();
     gMode = mode;
     ResetPanels();
+    // Every panel starts with its own headings, whatever the last one widened.
+    if (ViewExpanded)
+        NarrowContentsView();
     setWindowTitle(caption);
     Frame1->hide();
     Frame2->show();
@@ -330,6 +336,7 @@ void MainFrm::DBArchive_Click() {
         return;
     Frame3->show();
     LblCaption[4]->setText(QStringLiteral("Wild Cards"));
+    LblCaption[4]->move(Twips(kWildCardsLeft), LblCaption[4]->y()); // over the wild-card box
     FileSelArc->setPattern(QStringLiteral("*.*"));
     FileSelArc->setEnabled(true);
     FileSelArc->show();
@@ -363,8 +370,6 @@ void MainFrm::DBUnarchive_Click() {
     CmndDecrypt->show();
     LblSpan->hide();
     PartialExtract = false;
-    if (ViewExpanded)
-        NarrowContentsView();
 }
 
 void MainFrm::DBSelf_Click() {
@@ -540,7 +545,7 @@ void MainFrm::Form_Resize() {
 bool MainFrm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && LblCue && watched == LblCue->parentWidget())
         Form_Paint();
-    if (ArchivePanelFilter(watched, event))
+    if (ArchivePanelFilter(watched, event) || DropFilter(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }

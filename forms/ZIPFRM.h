@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -19,6 +20,10 @@ class DriveListBox;
 class DirListBox;
 class FileListBox;
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -189,7 +194,13 @@ public:
     void ZipOpt_Click();
     void ArcDirSelOpt_Click();
     void FileSelArc_Click();
+    // Adds a file (or, for pkzip to recurse into, a directory) to the files to
+    // archive, as a click on it in the file list does.
+    void ChooseArchiveFile(const QString& fullPath);
     void TxtWildCard_Click();
+    // The wild-card choice taken by the keyboard or assistive technology: as a
+    // click into the box, while the box can be clicked.
+    void TakeWildCards();
     void ZipFileName_Change();
     bool ZipFileName_KeyPress(int keyAscii); // false: the character is refused
     void TxtComment1_Change();
@@ -226,6 +237,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;             // Form_Resize
     void closeEvent(QCloseEvent* event) override;               // Form_Unload
     bool eventFilter(QObject* watched, QEvent* event) override; // Form_Paint, key filters, hints
+    // Files dropped from a file manager (ZIPFRM_Drop.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildTitle();         // ZIPFRM_Layout.cpp
@@ -242,6 +257,15 @@ private:
     void ConnectMenus();                                      // ZIPFRM_Menus.cpp
     bool ArchivePanelFilter(QObject* watched, QEvent* event); // true: the event is eaten
     void ConnectSelfCommentPanels();                          // ZIPFRM_SelfComment.cpp
+    // What a drop would do now, with the dropped paths (ZIPFRM_Drop.cpp).
+    struct DropPlan {
+        enum Use { Refuse, Choose, Open } use = Refuse;
+        QStringList paths;
+    };
+    DropPlan PlanDrop(const QMimeData* mime) const;
+    bool AcceptDrag(QDropEvent* event); // false: refused
+    void ConnectDrops();
+    bool DropFilter(QObject* watched, QEvent* event); // true: the event is taken
     QByteArray storedComment;   // the comment TxtComment was given, as the archive stored it
     bool commentUnread = false; // the picked archive's comment could not be read, and the box is untouched
     class CommentTypingLimit* commentLimit = nullptr;

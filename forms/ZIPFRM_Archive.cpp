@@ -17,6 +17,8 @@
 #include "state/WorkFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +92,16 @@ void MainFrm::ConnectArchivePanel() {
                        ZipFileName->maxLength(), ZipFileName));
     ZipFileName->setMaxLength(32767); // Qt's default: the filter holds the limit
     TxtWildCard->installEventFilter(this);
+    // The wild-card choice by the keyboard and by assistive technology: typing
+    // or pasting a pattern, Enter in the box, text set through the box's
+    // accessible interface. The program's own resets block these signals.
+    connect(TxtWildCard, &QLineEdit::textChanged, this, [this] { TakeWildCards(); });
+    connect(TxtWildCard, &QLineEdit::returnPressed, this, [this] { TakeWildCards(); });
+}
+
+void MainFrm::TakeWildCards() {
+    if (gMode == ModeArchive && TxtWildCard->isVisible() && TxtWildCard->isEnabled())
+        TxtWildCard_Click();
 }
 
 bool MainFrm::ArchivePanelFilter(QObject* watched, QEvent* event) {
@@ -114,6 +126,15 @@ bool MainFrm::ArchivePanelFilter(QObject* watched, QEvent* event) {
     // disabled, and a disabled box takes no clicks.
     if (watched == TxtWildCard && event->type() == QEvent::MouseButtonRelease && TxtWildCard->isEnabled())
         TxtWildCard_Click();
+    // Focus given on purpose chooses the wild cards as a click into the box
+    // does: by assistive technology (its SetFocus action) or a shortcut. Tab
+    // only passes through the box on its way elsewhere, and a chosen file must
+    // not silently give way to a whole directory.
+    if (watched == TxtWildCard && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason)
+            TakeWildCards();
+    }
     return false;
 }
 
@@ -149,7 +170,11 @@ void MainFrm::FileSelArc_Click() {
     // A chosen file stays chosen until the choice starts over, so its line stays
     // highlighted: a second click does not take the highlight away.
     FileSelArc->currentItem()->setSelected(true);
+    ChooseArchiveFile(fullPath);
+}
 
+void MainFrm::ChooseArchiveFile(const QString& fullPath) {
+    const QString name = QFileInfo(fullPath).fileName();
     // The same file is the same whole name, letter case included: a name that
     // merely begins another (A.B beside A.BAT), or differs in case, is a file of its own.
     bool found = false;

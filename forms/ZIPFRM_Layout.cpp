@@ -158,6 +158,9 @@ void MainFrm::BuildTitle() {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(kProgramTitle);
     setWindowIcon(ProgramIcon());
+    setAccessibleDescription(QStringLiteral(
+        "Makes, extracts, converts and comments ZIP archives: choose a job with the buttons at the top, "
+        "follow its numbered steps, then press OK."));
     resize(Twips(9600), Twips(6630));
 
     auto* client = new QWidget(this);

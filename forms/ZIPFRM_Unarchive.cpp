@@ -84,7 +84,7 @@ void MainFrm::ConnectUnarchivePanel() {
 bool MainFrm::ReadZipDirectory(const QString& path) {
     ShowHourglass();
     const ZipListing listing = WalkZipDirectory(path);
-    LstView->appendLines(listing.lines);
+    LstView->appendLines(listing.lines, listing.names);
 
     const int first = LstAlt->count();
     LstAlt->setUpdatesEnabled(false);

@@ -17,6 +17,8 @@
 ConsoleWindow::ConsoleWindow(const QString& title, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("ConsoleWindow"));
     setWindowTitle(title);
+    setAccessibleDescription(
+        QStringLiteral("The output of a running tool; a line typed below it is the answer to the tool."));
 
     TxtOutput = new QPlainTextEdit(this);
     TxtOutput->setObjectName(QStringLiteral("TxtOutput"));

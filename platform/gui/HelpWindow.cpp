@@ -31,6 +31,7 @@ QPushButton* Button(const QString& caption, const QString& name, QWidget* parent
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Mordane Help"));
+    setAccessibleDescription(QStringLiteral("The help document: how to use each job of the program."));
     setWindowIcon(ProgramIcon());
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -112,6 +112,12 @@ int main(int argc, char* argv[]) {
         ok &= Save(&w, args[2], QStringLiteral("12-unarchive-listing"));
         w.CmndExpand_Click();
         ok &= Save(&w, args[2], QStringLiteral("13-unarchive-widened"));
+        // Long names, alike at their start, in the widened view, and what the
+        // narrow view keeps of them.
+        w.OpenArchiveFromPath(QDir(work).filePath(QStringLiteral("REPORTS.ZIP")));
+        ok &= Save(&w, args[2], QStringLiteral("14-unarchive-long-names"));
+        w.CmndExpand_Click();
+        ok &= Save(&w, args[2], QStringLiteral("15-unarchive-long-names-widened"));
         w.close();
     }
     for (const ShownBox& box : messages.boxes)

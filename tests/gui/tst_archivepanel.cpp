@@ -490,11 +490,9 @@ private slots:
         const QString pattern = dir == "/" ? QStringLiteral("/*.txt") : path + "/*.txt";
         QCOMPARE(gFileSpec, pattern);
         QCOMPARE(fx.w.SelArcFiles->text(), PathCaption(pattern));
-        // Typing alone changes nothing; the next click takes the new text.
+        // The pattern follows what is typed in the box.
         QTest::keyClick(fx.w.TxtWildCard, Qt::Key_End);
         QTest::keyClicks(fx.w.TxtWildCard, "x");
-        QCOMPARE(gFileSpec, pattern);
-        QTest::mouseClick(fx.w.TxtWildCard, Qt::LeftButton);
         QCOMPARE(gFileSpec, pattern + "x");
     }
 

@@ -438,12 +438,6 @@ private slots:
             w.LblCaption[4]->move(Twips(4800), w.LblCaption[4]->y());
         };
         widen();
-        const QRect wide = w.LstView->geometry();
-        w.DBArchive_Click(); // hides the view, keeps its widened geometry
-        QVERIFY(w.ViewExpanded);
-        QCOMPARE(w.LstView->geometry(), wide);
-        QVERIFY(w.LstView->isHidden());
-
         w.DBUnarchive_Click();
         QVERIFY(!w.ViewExpanded);
         QCOMPARE(w.CmndExpand->text(), QStringLiteral("Expand"));

@@ -467,15 +467,6 @@ private slots:
         QCOMPARE(w.LstView->geometry(), QRect(Twips(7200), top, Twips(1815), height));
         QCOMPARE(w.LblCaption[4]->text(), QStringLiteral("File Contents"));
 
-        // Widened, then Zip: the view hides and stays wide; the directory list
-        // narrows it, and the label over the wild-card box keeps its caption.
-        QTest::mouseClick(w.CmndExpand, Qt::LeftButton);
-        QTest::mouseClick(w.DBArchive, Qt::LeftButton);
-        QVERIFY(w.ViewExpanded && w.LstView->isHidden());
-        QTest::mouseClick(w.DirSel->viewport(), Qt::LeftButton, {},
-                          w.DirSel->visualItemRect(w.DirSel->item(0)).center());
-        QVERIFY(!w.ViewExpanded);
-        QCOMPARE(w.LblCaption[4]->text(), QStringLiteral("Wild Cards"));
     }
 
     // The columns of the listing start at the two tab stops, however long a name.
@@ -487,41 +478,47 @@ private slots:
                                 ListingLine(QString(60, 'w'), 12345678, 0x1E6F, 0x72C3)});
         QTest::mouseClick(w.CmndExpand, Qt::LeftButton);
         const QImage image = w.LstView->viewport()->grab().toImage();
-        // A column of the image that only background crosses, just before a stop.
-        const QList<int> stops = static_cast<TabStopDelegate*>(w.LstView->itemDelegate())->tabStops();
-        QCOMPARE(stops.size(), 2);
+        // A column of the image that only background crosses, just before a
+        // column of the first line starts.
+        const QList<TabStopDelegate::Field> shown = w.LstView->shownFields(0);
+        QCOMPARE(shown.size(), 3);
         const QRect second = w.LstView->visualItemRect(w.LstView->item(1));
-        for (int stop : stops) {
-            const int x = w.LstView->visualItemRect(w.LstView->item(0)).left() + stop - 2;
+        for (const TabStopDelegate::Field& field : shown.mid(1)) {
+            const int x = w.LstView->visualItemRect(w.LstView->item(0)).left() + field.x - 2;
             for (int y = second.top(); y <= second.bottom(); ++y)
                 QVERIFY2(image.pixel(x, y) == image.pixel(x, second.top()), "text runs into the next column");
         }
     }
 
-    // A size is never cut short: up to eight digits the dates still stand at
-    // their stop; a larger size moves its own line's date on.
+    // A size is never cut short, and the dates of every line stand in one
+    // column beside the largest size listed, up to the ten digits a member's
+    // size can have.
     void sizesShownInFull_data() {
         QTest::addColumn<qint64>("size");
-        QTest::addColumn<bool>("aligned");
-        QTest::newRow("six digits") << qint64(123456) << true;
-        QTest::newRow("eight digits") << qint64(99999999) << true;
-        QTest::newRow("the largest") << qint64(4294967295) << false;
+        QTest::newRow("six digits") << qint64(123456);
+        QTest::newRow("eight digits") << qint64(99999999);
+        QTest::newRow("nine digits") << qint64(999999999);
+        QTest::newRow("the largest") << qint64(4294967295);
     }
     void sizesShownInFull() {
         QFETCH(qint64, size);
-        QFETCH(bool, aligned);
         UnarchivePanel fx;
         QVERIFY(fx.ready);
-        const auto* tabs = static_cast<TabStopDelegate*>(fx.w.LstView->itemDelegate());
         const QFontMetrics metrics(fx.w.LstView->font());
-        const QList<TabStopDelegate::Field> fields =
-            tabs->layOut(ListingLine("report.doc", size, 0x1E6F, 0x72C3), metrics);
-        QCOMPARE(fields.size(), 3);
-        QCOMPARE(fields[1].text, QStringLiteral(" ") + QString::number(size));
-        QCOMPARE(fields[2].text, QStringLiteral("03/15/1995   14:22:06"));
-        QVERIFY(fields[2].x > fields[1].x + metrics.horizontalAdvance(fields[1].text));
-        if (aligned)
-            QCOMPARE(fields[2].x, tabs->tabStops().at(1));
+        fx.w.LstView->appendLines(
+            {ListingLine("small.doc", 7, 0x1E6F, 0x72C3), ListingLine("report.doc", size, 0x1E6F, 0x72C3)});
+        for (bool widened : {false, true}) {
+            if (widened)
+                QTest::mouseClick(fx.w.CmndExpand, Qt::LeftButton);
+            const QList<TabStopDelegate::Field> small = fx.w.LstView->shownFields(0);
+            const QList<TabStopDelegate::Field> fields = fx.w.LstView->shownFields(1);
+            QCOMPARE(fields.size(), 3);
+            QCOMPARE(fields[1].text, QStringLiteral(" ") + QString::number(size));
+            QCOMPARE(fields[2].text, QStringLiteral("03/15/1995   14:22:06"));
+            QVERIFY(fields[2].x > fields[1].x + metrics.horizontalAdvance(fields[1].text));
+            QCOMPARE(fields[1].x, small[1].x);
+            QCOMPARE(fields[2].x, small[2].x);
+        }
     }
 
     // Widened, the view shows every field of a line and offers no sideways
