@@ -1,6 +1,7 @@
 #include "FileSource.h"
 
 #include "Console.h"
+#include "SystemProblem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +16,7 @@ zip_int64_t Fail(FileSourceState& state, int zipCode) {
     state.failed = true;
     state.failErrno = errno;
     zip_error_set(&state.error, zipCode, errno);
-    tools::ReportError(std::string("can't read (") + strerror(state.failErrno) + ")", *state.path);
+    tools::ReportError(std::string("can't read (") + tools::ErrorText(state.failErrno) + ")", *state.path);
     return -1;
 }
 
