@@ -145,7 +145,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     case DeclaredSize::BeyondFreeSpace:
         Flush();
         ReportError("disk full, the member needs more than the free space", shown);
-        return ExtractOutcome::DiskFull;
+        return ExtractOutcome::NoRoom;
     case DeclaredSize::Impossible:
         Flush();
         ReportError("declared size impossible for its compressed size, a zip bomb", shown);
@@ -484,6 +484,9 @@ void SafeExtractor::Count(ExtractOutcome outcome) {
     case ExtractOutcome::DiskFull:
         diskFull_ = true;
         return;
+    case ExtractOutcome::NoRoom:
+        noRoom_ = true;
+        return;
     }
     // A later, milder outcome never hides an earlier, worse one.
     auto rank = [](int code) { return code == kOk ? 0 : code == kWarning ? 1 : code == kDataError ? 2 : 3; };
@@ -584,6 +587,7 @@ int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wante
         writer_ = std::make_unique<ParallelWriter>(std::min(processors - 1, 4u));
     result_ = kOk;
     diskFull_ = false;
+    noRoom_ = false;
     matched = false;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count && !diskFull_; ++i) {
@@ -598,7 +602,7 @@ int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wante
     writerDir_.reset();
     inFlight_.clear();   // also those of jobs dropped when the disk was full
     failedDirs_.clear(); // deepest first within each member; a directory in use is not empty and stays
-    return diskFull_ ? kDiskFull : result_;
+    return diskFull_ || noRoom_ ? kDiskFull : result_;
 }
 
 } // namespace tools

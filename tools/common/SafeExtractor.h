@@ -23,8 +23,9 @@ struct ExtractOptions {
     bool overwriteAll = false; // replace existing files without asking
 };
 
-// Deferred: handed to the parallel writer, whose result comes later in member order.
-enum class ExtractOutcome { Extracted, Skipped, DataError, DiskFull, ReadError, Deferred };
+// Deferred: handed to the parallel writer, whose result comes later in member order. NoRoom: refused
+// before anything was written, its declared size being beyond the free space; the run goes on.
+enum class ExtractOutcome { Extracted, Skipped, DataError, DiskFull, NoRoom, ReadError, Deferred };
 
 class SafeExtractor {
 public:
@@ -39,7 +40,8 @@ public:
     // Extracts every member whose name `wanted` accepts, decoded (UTF-8, or code page 437 read into
     // UTF-8) or as its stored bytes (every member when `wanted` is empty), and answers the extractor's
     // exit code: 0; 1 a member skipped; 2 a damaged member; 51 the zipfile ends early; 50 the disk is
-    // full, which stops at once. `matched` tells whether any member was wanted.
+    // full: a write that failed for lack of space stops at once, a member refused for its declared
+    // size lets the run go on. `matched` tells whether any member was wanted.
     int ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched);
 
 private:
@@ -72,8 +74,9 @@ private:
     unsigned umask_;
     bool unnamedFiles_; // false once the file system has shown it makes none
     int result_ = 0;
-    bool diskFull_ = false;
-    bool inOrder_ = false; // writing one member in order for the parallel writer
+    bool diskFull_ = false; // a write failed for lack of space: nothing more is written
+    bool noRoom_ = false;   // a member was refused for its declared size
+    bool inOrder_ = false;  // writing one member in order for the parallel writer
     // made for members that failed in the parallel writer: removed, when still empty, at the end
     std::vector<std::unique_ptr<MadeDirs>> failedDirs_;
     std::unique_ptr<ParallelWriter> writer_;
