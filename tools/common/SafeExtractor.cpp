@@ -21,6 +21,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace tools {
@@ -130,6 +131,8 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     if (isDir) {
         if (!options_.restoreDirs || safe->empty())
             return ExtractOutcome::Extracted;
+        if (DependsOnWriters(*safe, true))
+            Settle();
         MadeDirs made(outFd_.Get());
         if (!OpenRelativeDir(*safe, &made).Valid())
             return skip(DirectoryProblem(errno));
@@ -164,6 +167,8 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     auto made = std::make_unique<MadeDirs>(outFd_.Get());
     bool handOffFailed = false;
     for (;;) {
+        if (DependsOnWriters(relative, false))
+            Settle();
         auto [dirPart, leaf] = SplitPath(relative);
         // The directory of the last member handed to the writer is still open: members mostly come
         // directory by directory, and it stays (its removal, if its member fails, waits for the end).
@@ -519,6 +524,8 @@ bool SafeExtractor::HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned m
     job.shown = shown;
     job.leaf = leaf;
     job.dir = std::move(dir);
+    for (const std::string& path : made->Paths())
+        writersDirs_.insert(path);
     job.made = std::move(made);
     job.mode = mode;
     job.haveMtime = (st.valid & ZIP_STAT_MTIME) != 0;
@@ -528,6 +535,28 @@ bool SafeExtractor::HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned m
     job.deflated = st.comp_method == ZIP_CM_DEFLATE;
     writer_->Submit(std::move(job));
     return true;
+}
+
+bool SafeExtractor::DependsOnWriters(const std::string& relative, bool directory) const {
+    if (inFlight_.empty() && writersDirs_.empty())
+        return false;
+    if (writersDirs_.count(relative) != 0 || (directory && inFlight_.count(relative) != 0))
+        return true;
+    for (size_t slash = relative.find('/'); slash != std::string::npos;
+         slash = relative.find('/', slash + 1)) {
+        if (inFlight_.count(relative.substr(0, slash)) != 0)
+            return true;
+    }
+    return false;
+}
+
+void SafeExtractor::Settle() {
+    Flush();
+    if (inOrder_)
+        return;          // within a delivery: the writers' results after this one are still to come
+    failedDirs_.clear(); // deepest first within each member; a directory in use is not empty and stays
+    writersDirs_.clear();
+    writerDir_.reset(); // it may be one of them
 }
 
 void SafeExtractor::Deliver(Waiting waiting) {
@@ -552,6 +581,10 @@ void SafeExtractor::Deliver(Waiting waiting) {
          first = false) {
         WriteJob& job = done.job;
         inFlight_.erase(job.shown);
+        if (done.result == WriteResult::Written) {
+            for (const std::string& path : job.made->Paths())
+                writersDirs_.erase(writersDirs_.find(path));
+        }
         if (done.result == WriteResult::RetryInOrder) {
             // written here as if there were no writer: its directories stay for it
             if (job.made)
@@ -600,8 +633,8 @@ int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wante
     Flush();
     writer_.reset();
     writerDir_.reset();
-    inFlight_.clear();   // also those of jobs dropped when the disk was full
-    failedDirs_.clear(); // deepest first within each member; a directory in use is not empty and stays
+    inFlight_.clear(); // also those of jobs dropped when the disk was full
+    Settle();
     return diskFull_ || noRoom_ ? kDiskFull : result_;
 }
 

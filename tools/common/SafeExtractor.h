@@ -64,6 +64,13 @@ private:
     enum class Waiting { No, ForOne, ForAll };
     void Deliver(Waiting waiting);
     void Flush() { Deliver(Waiting::ForAll); }
+    // Whether the member at `relative` must wait for the writers, so that it meets what one processor
+    // would have made before it: its path runs through a file a writer is still making, or (as a file,
+    // or a directory that must stay) it is a directory made for a writer's member, which goes again
+    // when that member fails.
+    bool DependsOnWriters(const std::string& relative, bool directory) const;
+    // Waits for every writer and removes, when empty, the directories of the members that failed.
+    void Settle();
     void Count(ExtractOutcome outcome);
 
     zip_t* archive_;
@@ -77,8 +84,10 @@ private:
     bool diskFull_ = false; // a write failed for lack of space: nothing more is written
     bool noRoom_ = false;   // a member was refused for its declared size
     bool inOrder_ = false;  // writing one member in order for the parallel writer
-    // made for members that failed in the parallel writer: removed, when still empty, at the end
+    // made for members that failed in the parallel writer: removed, when still empty, at the end or
+    // when a member depends on them
     std::vector<std::unique_ptr<MadeDirs>> failedDirs_;
+    std::unordered_multiset<std::string> writersDirs_; // made for the writers' members, until they land
     std::unique_ptr<ParallelWriter> writer_;
     std::string writerDirPart_; // the directory of the last member handed to the writer
     std::shared_ptr<UniqueFd> writerDir_;
