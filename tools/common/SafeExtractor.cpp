@@ -582,8 +582,10 @@ void SafeExtractor::Deliver(Waiting waiting) {
         WriteJob& job = done.job;
         inFlight_.erase(job.shown);
         if (done.result == WriteResult::Written) {
-            for (const std::string& path : job.made->Paths())
-                writersDirs_.erase(writersDirs_.find(path));
+            for (const std::string& path : job.made->Paths()) {
+                if (const auto found = writersDirs_.find(path); found != writersDirs_.end())
+                    writersDirs_.erase(found);
+            }
         }
         if (done.result == WriteResult::RetryInOrder) {
             // written here as if there were no writer: its directories stay for it
