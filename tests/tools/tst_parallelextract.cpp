@@ -308,6 +308,25 @@ for i in range(50):
     z.add(b'd%02d/x.txt' % i, deflate(b'damaged %d\n' % i), crc=bad)
     z.add(b'd%02d' % i, deflate(b'a file where the directory was %d\n' % i))
 )PY") << restore << QByteArray();
+    QTest::newRow("damaged members inside each other's directories") << QByteArray(R"PY(
+for i in range(50):
+    z.add(b'n%02d/a/x.txt' % i, deflate(b'damaged %d\n' % i), crc=bad)
+    z.add(b'n%02d/a/b/y.txt' % i, deflate(b'damaged too %d\n' % i), crc=bad)
+    z.add(b'n%02d/a' % i, deflate(b'a file where the directories were %d\n' % i))
+)PY") << restore << QByteArray();
+    QTest::newRow("mixed at random") << QByteArray(R"PY(
+import random
+r = random.Random(81)
+for i in range(400):
+    name = b'/'.join(r.choice([b'a', b'b', b'A', b'c']) for _ in range(r.randint(1, 4)))
+    kind = r.random()
+    if kind < 0.15:
+        z.add(name + b'/', b'', method=0, mode=0o40755)
+    elif kind < 0.25:
+        z.add(name, deflate(b'damaged %d\n' % i), crc=bad)
+    else:
+        z.add(name, deflate(b'member %d\n' % i))
+)PY") << restore << QByteArray("y\nn\nn\n").repeated(100);
     QTest::newRow("large members written in order among them") << QByteArray(R"PY(
 big = bytes(range(256)) * (20 << 12)
 for i in range(3):

@@ -553,8 +553,11 @@ bool SafeExtractor::DependsOnWriters(const std::string& relative, bool directory
 void SafeExtractor::Settle() {
     Flush();
     if (inOrder_)
-        return;          // within a delivery: the writers' results after this one are still to come
-    failedDirs_.clear(); // deepest first within each member; a directory in use is not empty and stays
+        return; // within a delivery: the writers' results after this one are still to come
+    // The latest member's first, each deepest first, as one processor would have removed them; a
+    // directory something landed in meanwhile is not empty and stays.
+    while (!failedDirs_.empty())
+        failedDirs_.pop_back();
     writersDirs_.clear();
     writerDir_.reset(); // it may be one of them
 }
