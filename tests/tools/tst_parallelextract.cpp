@@ -314,6 +314,12 @@ for i in range(50):
     z.add(b'n%02d/a/b/y.txt' % i, deflate(b'damaged too %d\n' % i), crc=bad)
     z.add(b'n%02d/a' % i, deflate(b'a file where the directories were %d\n' % i))
 )PY") << restore << QByteArray();
+    QTest::newRow("a name met again after it landed, its copy damaged") << QByteArray(R"PY(
+for i in range(50):
+    z.add(b'k%02d/x.txt' % i, deflate(b'first %d\n' % i))
+    z.add(b'../unsafe%02d' % i, deflate(b'skipped\n'))
+    z.add(b'k%02d/x.txt' % i, deflate(b'damaged copy %d\n' % i), crc=bad)
+)PY") << restore << QByteArray("n\ny\n").repeated(25);
     QTest::newRow("mixed at random") << QByteArray(R"PY(
 import random
 r = random.Random(81)

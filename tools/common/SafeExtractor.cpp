@@ -226,7 +226,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         }
         // A new file goes to the parallel writer; one that replaces another is written here.
         if (!exists && forWriter && !handOffFailed) {
-            if (HandOff(index, st, mode, dir, leaf, relative, made)) {
+            if (HandOff(index, st, mode, dir, leaf, relative, made, !lookUp)) {
                 writerDirPart_ = dirPart;
                 writerDir_ = dir;
                 writerDirMade_ = madeByThisRun;
@@ -501,7 +501,7 @@ void SafeExtractor::Count(ExtractOutcome outcome) {
 
 bool SafeExtractor::HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned mode,
                             std::shared_ptr<UniqueFd> dir, const std::string& leaf, const std::string& shown,
-                            std::unique_ptr<MadeDirs>& made) {
+                            std::unique_ptr<MadeDirs>& made, bool nameUnchecked) {
     while (!writer_->HasRoom(st.comp_size))
         Deliver(Waiting::ForOne);
     // the compressed data as it stands in the zipfile, read here, inflated by a worker
@@ -533,6 +533,7 @@ bool SafeExtractor::HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned m
     job.size = st.size;
     job.crc = st.crc;
     job.deflated = st.comp_method == ZIP_CM_DEFLATE;
+    job.nameUnchecked = nameUnchecked;
     writer_->Submit(std::move(job));
     return true;
 }

@@ -58,7 +58,8 @@ private:
     static bool ForParallelWriter(const zip_stat_t& st);
     // Hands a checked member to the parallel writer; false when it must be written in order.
     bool HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned mode, std::shared_ptr<UniqueFd> dir,
-                 const std::string& leaf, const std::string& shown, std::unique_ptr<MadeDirs>& made);
+                 const std::string& leaf, const std::string& shown, std::unique_ptr<MadeDirs>& made,
+                 bool nameUnchecked);
     // Prints and counts the parallel writer's results: those ready, at least one, or every one. Called
     // before anything else is printed, so that the console keeps member order.
     enum class Waiting { No, ForOne, ForAll };
