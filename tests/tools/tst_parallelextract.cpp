@@ -320,6 +320,15 @@ for i in range(50):
     z.add(b'../unsafe%02d' % i, deflate(b'skipped\n'))
     z.add(b'k%02d/x.txt' % i, deflate(b'damaged copy %d\n' % i), crc=bad)
 )PY") << restore << QByteArray("n\ny\n").repeated(25);
+    QByteArray renames;
+    for (int i = 0; i < 30; ++i)
+        renames += QString("r\ndir%1/taken\nn\n").arg(i, 2, 10, QChar('0')).toUtf8();
+    QTest::newRow("renamed to a name that is taken") << QByteArray(R"PY(
+for i in range(30):
+    z.add(b'top%02d' % i, deflate(b'first %d\n' % i))
+    z.add(b'dir%02d/taken' % i, deflate(b'taken %d\n' % i))
+    z.add(b'top%02d' % i, deflate(b'second %d\n' % i))
+)PY") << restore << renames;
     QTest::newRow("mixed at random") << QByteArray(R"PY(
 import random
 r = random.Random(81)

@@ -166,6 +166,9 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     std::string relative = options_.restoreDirs ? *safe : SplitPath(*safe).second;
     auto made = std::make_unique<MadeDirs>(outFd_.Get());
     bool handOffFailed = false;
+    // A name the user gave is looked up, and the member written here: a writer that had to hand it
+    // back would have it extracted again under its stored name.
+    bool renamed = false;
     for (;;) {
         if (DependsOnWriters(relative, false))
             Settle();
@@ -194,7 +197,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         const bool sameNameWaiting = inFlight_.count(relative) != 0;
         if (sameNameWaiting)
             Flush();
-        const bool lookUp = !(forWriter && madeByThisRun && !handOffFailed && !sameNameWaiting);
+        const bool lookUp = !(forWriter && madeByThisRun && !handOffFailed && !sameNameWaiting && !renamed);
         struct stat existing {};
         const bool exists = lookUp && fstatat(dir->Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists) {
@@ -210,14 +213,16 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                 } else if (answer == 'r') {
                     std::cout << "New name: " << std::flush;
                     std::optional<std::string> line = ReadAnswer();
-                    std::optional<std::string> renamed = line ? SafeRelativePath(*line, false) : std::nullopt;
+                    std::optional<std::string> renamedTo =
+                        line ? SafeRelativePath(*line, false) : std::nullopt;
                     if (!line)
                         return skip("not overwritten");
-                    if (!renamed || renamed->empty()) {
+                    if (!renamedTo || renamedTo->empty()) {
                         Say("That name would land outside the output directory.");
                         continue;
                     }
-                    relative = *renamed;
+                    relative = *renamedTo;
+                    renamed = true;
                     continue;
                 } else if (answer != 'y') {
                     return skip("not overwritten");
@@ -225,7 +230,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
             }
         }
         // A new file goes to the parallel writer; one that replaces another is written here.
-        if (!exists && forWriter && !handOffFailed) {
+        if (!exists && forWriter && !handOffFailed && !renamed) {
             if (HandOff(index, st, mode, dir, leaf, relative, made, !lookUp)) {
                 writerDirPart_ = dirPart;
                 writerDir_ = dir;
