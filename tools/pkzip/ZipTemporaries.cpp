@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -51,8 +52,8 @@ bool CarriesMarkFor(const std::string& path, const std::string& zipName) {
            value.compare(0, zipName.size(), zipName) == 0;
 }
 
-// libzip writes the members from the start of its temporary: what a killed run leaves is empty or
-// begins with a local header.
+// libzip writes the members from the start of its temporary: what a killed run leaves begins with a
+// local header (an archive of no members, with its end record), or with as much of one as was written.
 bool LooksLikeUnfinishedZip(const std::string& path) {
     tools::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid())
@@ -62,7 +63,12 @@ bool LooksLikeUnfinishedZip(const std::string& path) {
     do {
         got = pread(fd.Get(), head, sizeof(head), 0);
     } while (got < 0 && errno == EINTR);
-    return got == 0 || (got == 4 && head[0] == 'P' && head[1] == 'K' && head[2] == 3 && head[3] == 4);
+    if (got < 0)
+        return false;
+    const auto begins = [&](std::string_view signature) {
+        return signature.compare(0, static_cast<size_t>(got), head, static_cast<size_t>(got)) == 0;
+    };
+    return begins(std::string_view("PK\3\4", 4)) || begins(std::string_view("PK\5\6", 4));
 }
 
 // Device and inode of every file that some process we can see has open.
