@@ -174,7 +174,8 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
             Settle();
         auto [dirPart, leaf] = SplitPath(relative);
         // The directory of the last member handed to the writer is still open: members mostly come
-        // directory by directory, and it stays (its removal, if its member fails, waits for the end).
+        // directory by directory, and it stays (its removal, if its member fails, waits for the end or
+        // for a member that depends on it).
         std::shared_ptr<UniqueFd> dir;
         bool madeByThisRun = false;
         if (forWriter && writerDir_ && dirPart == writerDirPart_) {

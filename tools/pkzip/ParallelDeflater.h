@@ -82,7 +82,8 @@ private:
     void Work();
     // Opens the file and checks it is the one found; -1 with `error` set when it is not.
     static int OpenChecked(const File& file, int& error);
-    // `fd` the file's shared descriptor, or -1 to open it here.
+    // A file of one block is opened here; one of several is read through its shared descriptor `fd`
+    // (-1 when opening it failed with `openError`).
     void Deflate(Worker& worker, size_t file, uint64_t block, int fd, int openError, Block& result);
     bool NextBlock(std::unique_lock<std::mutex>& lock);
 

@@ -53,7 +53,8 @@ bool CarriesMarkFor(const std::string& path, const std::string& zipName) {
 }
 
 // libzip writes the members from the start of its temporary: what a killed run leaves begins with a
-// local header (an archive of no members, with its end record), or with as much of one as was written.
+// local header (with the end record when the archive has no members), or with as much of it as was
+// written.
 bool LooksLikeUnfinishedZip(const std::string& path) {
     tools::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid())
