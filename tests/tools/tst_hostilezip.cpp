@@ -39,6 +39,8 @@ private slots:
     void initTestCase();
     void bombsRefused_data();
     void bombsRefused();
+    void beyondFreeSpaceOthersExtracted_data();
+    void beyondFreeSpaceOthersExtracted();
     void failedMemberLeavesNothing_data();
     void failedMemberLeavesNothing();
     void restoredModesKeepUmask_data();
@@ -110,6 +112,37 @@ void TestHostileZip::bombsRefused() {
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), run.err.constData());
     QCOMPARE(FilesBelow(tree.Path("out")), QStringList());
+}
+
+void TestHostileZip::beyondFreeSpaceOthersExtracted_data() {
+    QTest::addColumn<QString>("runner");
+    QTest::newRow("pkunzip") << "pkunzip";
+    QTest::newRow("self-extractor") << "self-extractor";
+}
+
+// A member declared larger than the free space is refused as disk full; the members after it are still
+// extracted, and the run ends as disk full.
+void TestHostileZip::beyondFreeSpaceOthersExtracted() {
+    QFETCH(QString, runner);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/huge.zip");
+    QCOMPARE(RawZip("z=Zip()\n"
+                    "z.add(b'a.txt', deflate(b'first\\n'))\n"
+                    "z.add(b'sub/huge', deflate(bytes(range(256))*400), size=1<<50, zip64=True)\n"
+                    "z.add(b'after.txt', deflate(b'after\\n'))\n"
+                    "z.add(b'sub/later.txt', deflate(b'later\\n'))\n"
+                    "z.save(sys.argv[1])\n",
+                    zip)
+                 .exitCode,
+             0);
+    const RunResult run = Extract(tree, zip, runner, tree.Path("out"));
+    QVERIFY2(run.finished, run.err.constData());
+    QCOMPARE(run.exitCode, 50);
+    QVERIFY2(run.err.contains("disk full, the member needs more than the free space: sub/huge"),
+             run.err.constData());
+    QCOMPARE(FilesBelow(tree.Path("out")), (QStringList{"a.txt", "after.txt", "sub", "sub/later.txt"}));
+    QCOMPARE(ReadFile(tree.Path("out/after.txt")), QByteArray("after\n"));
+    QCOMPARE(ReadFile(tree.Path("out/sub/later.txt")), QByteArray("later\n"));
 }
 
 // A member whose data can't be verified leaves nothing, not even the directories made for it; what

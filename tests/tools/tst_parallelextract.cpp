@@ -1,7 +1,8 @@
 // Extraction with writer threads: a member that fails leaves nothing of itself and every other member
 // whole, and the console shows the members in their order, whether they went to a writer thread
 // (small, stored or deflated) or were written in order (large); a name met twice is asked about in its
-// place among the members.
+// place among the members. Whatever the archive, the writer threads give exactly what one processor
+// gives: the same files, the same lines, the same exit code.
 #include "RawZip.h"
 #include "ToolHarness.h"
 
@@ -47,6 +48,17 @@ const char kCheck[] = "import os, sys, zipfile\n"
                       "        assert not name.startswith('.'), name\n"
                       "print('ok')\n";
 
+// Every entry below `dir`, a file with its bytes, as one list to compare.
+QList<QByteArray> TreeWithContents(const QString& dir) {
+    QList<QByteArray> entries;
+    for (const QString& path : FilesBelow(dir)) {
+        entries << path.toUtf8();
+        if (QFileInfo(dir + "/" + path).isFile())
+            entries << ReadFile(dir + "/" + path);
+    }
+    return entries;
+}
+
 // Runs `program` on the processors `processors` (taskset's list; "" for all the process may use).
 RunResult RunOn(const QString& processors, const QString& program, const QStringList& args,
                 const QString& workDir, const QByteArray& input = {}) {
@@ -67,6 +79,8 @@ private slots:
     void largeMemberFails();
     void sameNameTwiceIsAskedAbout_data();
     void sameNameTwiceIsAskedAbout();
+    void sameAsOneProcessor_data();
+    void sameAsOneProcessor();
 };
 
 void TestParallelExtract::initTestCase() {
@@ -240,6 +254,129 @@ void TestParallelExtract::sameNameTwiceIsAskedAbout() {
     QCOMPARE(
         QDir(dir.filePath("out/d")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
         31);
+}
+
+void TestParallelExtract::sameAsOneProcessor_data() {
+    QTest::addColumn<QByteArray>("members"); // Python: adds to `z`, with `bad` a CRC that fails
+    QTest::addColumn<QStringList>("args");   // before the zipfile
+    QTest::addColumn<QByteArray>("answers"); // to "already exists"
+    const QStringList restore{"-d"};
+    QTest::newRow("a file, then members below its name") << QByteArray(R"PY(
+for i in range(100):
+    z.add(b'p%02d' % i, deflate(b'file %d\n' % i))
+    z.add(b'p%02d/x.txt' % i, deflate(b'below %d\n' % i))
+)PY") << restore << QByteArray();
+    QTest::newRow("members below a name, then a file of it") << QByteArray(R"PY(
+for i in range(100):
+    z.add(b'q%02d/x.txt' % i, deflate(b'below %d\n' % i))
+    z.add(b'q%02d' % i, deflate(b'file %d\n' % i))
+)PY") << restore << QByteArray();
+    QTest::newRow("a file, then a directory entry of its name") << QByteArray(R"PY(
+for i in range(100):
+    z.add(b'e%02d' % i, deflate(b'file %d\n' % i))
+    z.add(b'e%02d/' % i, b'', method=0, mode=0o40755)
+    z.add(b'e%02d/in.txt' % i, deflate(b'in %d\n' % i))
+)PY") << restore << QByteArray();
+    QTest::newRow("deep trees crossing files") << QByteArray(R"PY(
+for i in range(40):
+    t = b't%02d' % i
+    z.add(t + b'/1/2/3/4/5/f.txt', deflate(b'deep %d\n' % i))
+    z.add(t + b'/1/2/3', deflate(b'a file on the way %d\n' % i))
+    z.add(t + b'/1/2/3/4/g.txt', deflate(b'deep again %d\n' % i))
+    z.add(b'u%02d' % i, deflate(b'file %d\n' % i))
+    z.add(b'u%02d/1/2/3/4/5/f.txt' % i, deflate(b'below the file %d\n' % i))
+)PY") << restore << QByteArray();
+    QTest::newRow("names that differ in case only") << QByteArray(R"PY(
+for i in range(60):
+    z.add(b'C%02d' % i, deflate(b'upper %d\n' % i))
+    z.add(b'c%02d/x.txt' % i, deflate(b'lower %d\n' % i))
+    z.add(b'C%02d/y.txt' % i, deflate(b'upper below %d\n' % i))
+    z.add(b'c%02d' % i, deflate(b'lower file %d\n' % i))
+)PY") << restore << QByteArray();
+    QTest::newRow("repeated names, answered") << QByteArray(R"PY(
+for i in range(20):
+    for copy in range(3):
+        z.add(b'r/%02d.txt' % i, deflate(b'copy %d of %d\n' % (copy, i)))
+        z.add(b'r/other%02d-%d.txt' % (i, copy), deflate(b'between\n'))
+)PY") << restore << QByteArray("y\nn\n").repeated(20);
+    QTest::newRow("damaged members whose directories others name") << QByteArray(R"PY(
+for i in range(50):
+    z.add(b'b%02d/deep/x.txt' % i, deflate(b'damaged %d\n' % i), crc=bad)
+    z.add(b'b%02d/deep' % i, deflate(b'a file where the directory was %d\n' % i))
+    z.add(b'c%02d/x.txt' % i, deflate(b'damaged %d\n' % i), crc=bad)
+    z.add(b'c%02d/' % i, b'', method=0, mode=0o40755)
+    z.add(b'd%02d/x.txt' % i, deflate(b'damaged %d\n' % i), crc=bad)
+    z.add(b'd%02d' % i, deflate(b'a file where the directory was %d\n' % i))
+)PY") << restore << QByteArray();
+    QTest::newRow("damaged members inside each other's directories") << QByteArray(R"PY(
+for i in range(50):
+    z.add(b'n%02d/a/x.txt' % i, deflate(b'damaged %d\n' % i), crc=bad)
+    z.add(b'n%02d/a/b/y.txt' % i, deflate(b'damaged too %d\n' % i), crc=bad)
+    z.add(b'n%02d/a' % i, deflate(b'a file where the directories were %d\n' % i))
+)PY") << restore << QByteArray();
+    QTest::newRow("a name met again after it landed, its copy damaged") << QByteArray(R"PY(
+for i in range(50):
+    z.add(b'k%02d/x.txt' % i, deflate(b'first %d\n' % i))
+    z.add(b'../unsafe%02d' % i, deflate(b'skipped\n'))
+    z.add(b'k%02d/x.txt' % i, deflate(b'damaged copy %d\n' % i), crc=bad)
+)PY") << restore << QByteArray("n\ny\n").repeated(25);
+    QByteArray renames;
+    for (int i = 0; i < 30; ++i)
+        renames += QString("r\ndir%1/taken\nn\n").arg(i, 2, 10, QChar('0')).toUtf8();
+    QTest::newRow("renamed to a name that is taken") << QByteArray(R"PY(
+for i in range(30):
+    z.add(b'top%02d' % i, deflate(b'first %d\n' % i))
+    z.add(b'dir%02d/taken' % i, deflate(b'taken %d\n' % i))
+    z.add(b'top%02d' % i, deflate(b'second %d\n' % i))
+)PY") << restore << renames;
+    QTest::newRow("mixed at random") << QByteArray(R"PY(
+import random
+r = random.Random(81)
+for i in range(400):
+    name = b'/'.join(r.choice([b'a', b'b', b'A', b'c']) for _ in range(r.randint(1, 4)))
+    kind = r.random()
+    if kind < 0.15:
+        z.add(name + b'/', b'', method=0, mode=0o40755)
+    elif kind < 0.25:
+        z.add(name, deflate(b'damaged %d\n' % i), crc=bad)
+    else:
+        z.add(name, deflate(b'member %d\n' % i))
+)PY") << restore << QByteArray("y\nn\nn\n").repeated(100);
+    QTest::newRow("large members written in order among them") << QByteArray(R"PY(
+big = bytes(range(256)) * (20 << 12)
+for i in range(3):
+    z.add(b'g%d' % i, deflate(b'small %d\n' % i))
+    z.add(b'g%d/large.bin' % i, deflate(big))
+    z.add(b'h%d' % i, deflate(big))
+    z.add(b'h%d/small.txt' % i, deflate(b'small %d\n' % i))
+)PY") << restore << QByteArray();
+    QTest::newRow("flat: names meet once their directories go") << QByteArray(R"PY(
+for i in range(30):
+    for d in (b'a', b'b', b'c'):
+        z.add(d + b'/%02d.txt' % i, deflate(d + b' %d\n' % i))
+)PY") << QStringList() << QByteArray("y\nn\n").repeated(30);
+}
+
+// Each archive extracted on every processor the process may use and again on one: the two runs give
+// the same files with the same bytes, the same lines in the same order, and the same exit code.
+void TestParallelExtract::sameAsOneProcessor() {
+    QFETCH(QByteArray, members);
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, answers);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString zip = dir.filePath("S.zip");
+    QCOMPARE(RawZip("bad = 0x12345678\nz = Zip()\n" + members + "z.save(sys.argv[1])\n", zip).exitCode, 0);
+    QVERIFY(QDir(dir.path()).mkpath("all") && QDir(dir.path()).mkpath("one"));
+    const RunResult all =
+        RunOn("", Tool("pkunzip"), args + QStringList{zip, "out/"}, dir.filePath("all"), answers);
+    const RunResult one =
+        RunOn("0", Tool("pkunzip"), args + QStringList{zip, "out/"}, dir.filePath("one"), answers);
+    QVERIFY(all.finished && one.finished);
+    QCOMPARE(all.out, one.out);
+    QCOMPARE(all.err, one.err);
+    QCOMPARE(all.exitCode, one.exitCode);
+    QCOMPARE(TreeWithContents(dir.filePath("all/out")), TreeWithContents(dir.filePath("one/out")));
 }
 
 QTEST_GUILESS_MAIN(TestParallelExtract)

@@ -6,11 +6,62 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+#include <cstdio>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace harness;
+
+namespace {
+
+// Opens of watched files and directories, as the kernel reports them (inotify).
+class OpenWatch {
+public:
+    OpenWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~OpenWatch() { close(fd_); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    bool Valid() const { return fd_ >= 0; }
+    // Closes are watched too: the kernel folds an event into the one before it when they are alike.
+    int Watch(const QString& path) {
+        return inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN | IN_CLOSE);
+    }
+    // The watches opened since the last call, one entry an open, waiting up to `waitMs` for the first.
+    QList<int> Opened(int waitMs) {
+        QList<int> opened;
+        pollfd ready{fd_, POLLIN, 0};
+        if (poll(&ready, 1, waitMs) <= 0)
+            return opened;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd_, buffer, sizeof(buffer))) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_OPEN)
+                    opened << event->wd;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opened;
+    }
+
+private:
+    int fd_;
+};
+
+QByteArray RandomBytes(qsizetype size) {
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(data.data()), size / 4);
+    return data;
+}
+
+} // namespace
 
 class TestPkzip : public QObject {
     Q_OBJECT
@@ -28,10 +79,13 @@ private slots:
     void fullPathsWithCapitalP();
     void codeWordNotInCommandLineOrEnvironment();
     void badSwitchAndMissingListFile();
+    void eachSourceOpenedOnce();
+    void sourceReplacedDuringTheRun_data();
+    void sourceReplacedDuringTheRun();
 };
 
 void TestPkzip::initTestCase() {
-    for (const char* client : {"unzip", "zipinfo", "python3", "zip"})
+    for (const char* client : {"unzip", "zipinfo", "python3", "zip", "taskset"})
         QVERIFY2(!Client(client).isEmpty(), client);
     QVERIFY(QFileInfo(Tool("pkzip")).isExecutable());
 }
@@ -295,6 +349,89 @@ void TestPkzip::badSwitchAndMissingListFile() {
     WriteFile(zip, "not a zipfile at all");
     QCOMPARE(Run(Tool("pkzip"), {zip, "data/*.*"}, tree.Root()).exitCode, 3);
     QCOMPARE(ReadFile(zip), QByteArray("not a zipfile at all"));
+}
+
+// However many blocks a file is deflated in, it is opened once. On one processor, as one deflating
+// thread reads, each open is followed by its close and none is folded into another.
+void TestPkzip::eachSourceOpenedOnce() {
+    TreeFixture tree;
+    OpenWatch watch;
+    QVERIFY(watch.Valid());
+    const QList<std::pair<QString, qsizetype>> files{
+        {"empty.txt", 0}, {"small.txt", 1000}, {"blocks.bin", (9 << 17) + 5}};
+    QMap<int, QString> names;
+    for (const auto& [name, size] : files) {
+        WriteFile(tree.Path("src/" + name), RandomBytes(size));
+        names[watch.Watch(tree.Path("src/" + name))] = name;
+    }
+    QCOMPARE(
+        Run(Client("taskset"), {"-c", "0", Tool("pkzip"), tree.Path("arc/O.zip"), "src/*.*"}, tree.Root())
+            .exitCode,
+        0);
+    QMap<QString, int> opens;
+    for (int wd : watch.Opened(0))
+        ++opens[names.value(wd)];
+    for (const auto& [name, size] : files)
+        QVERIFY2(opens.value(name) == 1, qPrintable(name + ": opened " + QString::number(opens.value(name))));
+    QVERIFY(UnzipTestPasses(tree.Path("arc/O.zip")));
+}
+
+void TestPkzip::sourceReplacedDuringTheRun_data() {
+    QTest::addColumn<bool>("whileRead"); // else after it was found, before it is read
+    QTest::newRow("while its blocks are read") << true;
+    QTest::newRow("after it was found, before it is read") << false;
+}
+
+// A file renamed over by another of the same size during the run: once it is being read, the member is
+// the file that was found, whole; before that, the file is refused and the zipfile not written. Never a
+// member joined from both files, whose CRC would pass.
+void TestPkzip::sourceReplacedDuringTheRun() {
+    QFETCH(bool, whileRead);
+    TreeFixture tree;
+    constexpr qsizetype kSize = 16 << 20;
+    const QByteArray found = RandomBytes(kSize);
+    WriteFile(tree.Path("src/big.bin"), found);
+    WriteFile(tree.Path("other.bin"), QByteArray(kSize, 'B'));
+    WriteFile(tree.Path("found.bin"), found);
+    QStringList specs{"src/big.bin"};
+    OpenWatch watch;
+    QVERIFY(watch.Valid());
+    int cue;
+    if (whileRead) {
+        cue = watch.Watch(tree.Path("src/big.bin"));
+    } else {
+        // collected after big.bin: the listing of many/ begins once big.bin was found
+        for (int i = 0; i < 20000; ++i)
+            WriteFile(tree.Path(QString("many/%1").arg(i)), "x");
+        cue = watch.Watch(tree.Path("many"));
+        specs << "many/*";
+    }
+    const QString zip = tree.Path("arc/R.zip");
+    QProcess process;
+    process.setWorkingDirectory(tree.Root());
+    process.start(Tool("pkzip"), QStringList{zip} + specs);
+    QVERIFY(process.waitForStarted());
+    bool replaced = false;
+    while (!replaced && process.state() == QProcess::Running) {
+        if (watch.Opened(20).contains(cue))
+            replaced = std::rename(QFile::encodeName(tree.Path("other.bin")).constData(),
+                                   QFile::encodeName(tree.Path("src/big.bin")).constData()) == 0;
+    }
+    QVERIFY(replaced);
+    QVERIFY(process.waitForFinished(120000));
+    const QByteArray err = process.readAllStandardError();
+    if (whileRead) {
+        QCOMPARE(process.exitCode(), 0);
+        const RunResult same = Python("import sys, zipfile\n"
+                                      "z = zipfile.ZipFile(sys.argv[1])\n"
+                                      "print(z.read('big.bin') == open(sys.argv[2], 'rb').read())\n",
+                                      {zip, tree.Path("found.bin")});
+        QCOMPARE(same.out, QByteArray("True\n"));
+    } else {
+        QCOMPARE(process.exitCode(), 18);
+        QVERIFY2(err.contains("replaced by another file since it was found"), err.constData());
+        QVERIFY(!QFileInfo::exists(zip));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPkzip)

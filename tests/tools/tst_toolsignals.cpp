@@ -1,6 +1,7 @@
 // A tool stopped by a signal (the window's Stop sends SIGTERM) removes its temporary files and ends with
 // the code of an interrupted run; an existing zipfile stays as it was. After SIGKILL, which nothing can
-// catch, the next pkzip run on the same zipfile removes what was left.
+// catch, the next pkzip run on the same zipfile removes what was left, and nothing else: a user's file
+// whose name merely has the shape of a temporary stays, whatever the run.
 #include "RawZip.h"
 #include "ToolHarness.h"
 #include "TreeFixture.h"
@@ -58,6 +59,8 @@ private slots:
     void pkzipStopped_data();
     void pkzipStopped();
     void pkzipKilledLeavesNothingForLong();
+    void userFilesBesideTheZipfileStay_data();
+    void userFilesBesideTheZipfileStay();
     void extractionStopped_data();
     void extractionStopped();
 };
@@ -109,6 +112,56 @@ void TestToolSignals::pkzipKilledLeavesNothingForLong() {
     QCOMPARE(Run(Tool("pkzip"), {zip, "data/B.TXT"}, tree.Root()).exitCode, 0);
     QCOMPARE(Entries(tree.Path("arc")), QStringList{"B.zip"});
     QCOMPARE(ZipNames(zip), (QStringList{"B.TXT", "README", "a.txt"}));
+    QVERIFY(UnzipTestPasses(zip));
+}
+
+void TestToolSignals::userFilesBesideTheZipfileStay_data() {
+    QTest::addColumn<QString>("run");
+    for (const char* run : {"add", "comment only", "move", "killed run, then a new one"})
+        QTest::newRow(run) << run;
+}
+
+// Files named after the zipfile plus "." and six letters or digits, as libzip's temporaries are: a
+// user's checksums and copies, two of them copies of the zipfile itself.
+void TestToolSignals::userFilesBesideTheZipfileStay() {
+    QFETCH(QString, run);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    QCOMPARE(Run(Tool("pkzip"), {zip, "data/a.txt"}, tree.Root()).exitCode, 0);
+    const QByteArray zipBytes = ReadFile(zip);
+    const QList<std::pair<QString, QByteArray>> userFiles{{"B.zip.sha256", "0123abcd  B.zip\n"},
+                                                          {"B.zip.md5sum", "4567ef01  B.zip\n"},
+                                                          {"B.zip.backup", "an older copy\n"},
+                                                          {"B.zip.before", zipBytes},
+                                                          {"B.zip.Ab12Z9", zipBytes},
+                                                          {"B.zip.000000", QByteArray()}};
+    QStringList expected{"B.zip"};
+    for (const auto& [name, content] : userFiles) {
+        WriteFile(tree.Path("arc/" + name), content);
+        expected << name;
+    }
+    expected.sort();
+
+    if (run == "add") {
+        QCOMPARE(Run(Tool("pkzip"), {zip, "data/README"}, tree.Root()).exitCode, 0);
+    } else if (run == "comment only") {
+        QCOMPARE(Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), "a new comment").exitCode, 0);
+        QCOMPARE(ZipComment(zip), QString("a new comment"));
+    } else if (run == "move") {
+        WriteFile(tree.Path("moved.txt"), "to be moved\n");
+        QCOMPARE(Run(Tool("pkzip"), {"-m", zip, "moved.txt"}, tree.Root()).exitCode, 0);
+        QVERIFY(!QFileInfo::exists(tree.Path("moved.txt")));
+    } else {
+        WriteRandom(tree.Path("big/big.bin"), 64 << 20);
+        QProcess killed;
+        QVERIFY(StopWhenWriting(killed, Tool("pkzip"), {zip, "big/big.bin"}, tree.Root(), "Writing zipfile",
+                                SIGKILL));
+        QCOMPARE(Entries(tree.Path("arc")).size(), expected.size() + 1); // its temporary
+        QCOMPARE(Run(Tool("pkzip"), {zip, "data/README"}, tree.Root()).exitCode, 0);
+    }
+    QCOMPARE(Entries(tree.Path("arc")), expected);
+    for (const auto& [name, content] : userFiles)
+        QCOMPARE(ReadFile(tree.Path("arc/" + name)), content);
     QVERIFY(UnzipTestPasses(zip));
 }
 

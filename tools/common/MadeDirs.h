@@ -18,6 +18,7 @@ public:
     void Add(const std::string& relative) { paths_.push_back(relative); }
     // Whether `relative` is the last directory made.
     bool LastIs(const std::string& relative) const { return !paths_.empty() && paths_.back() == relative; }
+    const std::vector<std::string>& Paths() const { return paths_; }
     // The member landed: its directories stay.
     void Keep() { paths_.clear(); }
 

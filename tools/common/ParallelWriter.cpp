@@ -90,6 +90,14 @@ void ParallelWriter::Work() {
         }
         const uint64_t held = slot->done.job.data.size();
         Write(slot->done);
+        WriteDone& done = slot->done;
+        struct stat taken {};
+        if (done.result != WriteResult::Written && done.result != WriteResult::RetryInOrder &&
+            done.job.nameUnchecked &&
+            fstatat(done.job.dir->Get(), done.job.leaf.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+            done.result = WriteResult::RetryInOrder;
+            done.problem.clear();
+        }
         std::vector<uint8_t>().swap(slot->done.job.data);
         bool wake;
         {

@@ -34,6 +34,9 @@ struct WriteJob {
     uint64_t size = 0;
     uint32_t crc = 0;
     bool deflated = false; // else stored
+    // Its name was not looked up (a directory this run made): should the member fail, a file that took
+    // the name meanwhile (an earlier member of that name) is asked about first, in member order.
+    bool nameUnchecked = false;
     std::vector<uint8_t> data;
 };
 

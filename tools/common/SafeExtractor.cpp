@@ -21,6 +21,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 namespace tools {
@@ -130,6 +131,8 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     if (isDir) {
         if (!options_.restoreDirs || safe->empty())
             return ExtractOutcome::Extracted;
+        if (DependsOnWriters(*safe, true))
+            Settle();
         MadeDirs made(outFd_.Get());
         if (!OpenRelativeDir(*safe, &made).Valid())
             return skip(DirectoryProblem(errno));
@@ -145,7 +148,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     case DeclaredSize::BeyondFreeSpace:
         Flush();
         ReportError("disk full, the member needs more than the free space", shown);
-        return ExtractOutcome::DiskFull;
+        return ExtractOutcome::NoRoom;
     case DeclaredSize::Impossible:
         Flush();
         ReportError("declared size impossible for its compressed size, a zip bomb", shown);
@@ -163,10 +166,16 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
     std::string relative = options_.restoreDirs ? *safe : SplitPath(*safe).second;
     auto made = std::make_unique<MadeDirs>(outFd_.Get());
     bool handOffFailed = false;
+    // A name the user gave is looked up, and the member written here: a writer that had to hand it
+    // back would have it extracted again under its stored name.
+    bool renamed = false;
     for (;;) {
+        if (DependsOnWriters(relative, false))
+            Settle();
         auto [dirPart, leaf] = SplitPath(relative);
         // The directory of the last member handed to the writer is still open: members mostly come
-        // directory by directory, and it stays (its removal, if its member fails, waits for the end).
+        // directory by directory, and it stays (its removal, if its member fails, waits for the end or
+        // for a member that depends on it).
         std::shared_ptr<UniqueFd> dir;
         bool madeByThisRun = false;
         if (forWriter && writerDir_ && dirPart == writerDirPart_) {
@@ -189,7 +198,7 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         const bool sameNameWaiting = inFlight_.count(relative) != 0;
         if (sameNameWaiting)
             Flush();
-        const bool lookUp = !(forWriter && madeByThisRun && !handOffFailed && !sameNameWaiting);
+        const bool lookUp = !(forWriter && madeByThisRun && !handOffFailed && !sameNameWaiting && !renamed);
         struct stat existing {};
         const bool exists = lookUp && fstatat(dir->Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists) {
@@ -205,14 +214,16 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                 } else if (answer == 'r') {
                     std::cout << "New name: " << std::flush;
                     std::optional<std::string> line = ReadAnswer();
-                    std::optional<std::string> renamed = line ? SafeRelativePath(*line, false) : std::nullopt;
+                    std::optional<std::string> renamedTo =
+                        line ? SafeRelativePath(*line, false) : std::nullopt;
                     if (!line)
                         return skip("not overwritten");
-                    if (!renamed || renamed->empty()) {
+                    if (!renamedTo || renamedTo->empty()) {
                         Say("That name would land outside the output directory.");
                         continue;
                     }
-                    relative = *renamed;
+                    relative = *renamedTo;
+                    renamed = true;
                     continue;
                 } else if (answer != 'y') {
                     return skip("not overwritten");
@@ -220,8 +231,8 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
             }
         }
         // A new file goes to the parallel writer; one that replaces another is written here.
-        if (!exists && forWriter && !handOffFailed) {
-            if (HandOff(index, st, mode, dir, leaf, relative, made)) {
+        if (!exists && forWriter && !handOffFailed && !renamed) {
+            if (HandOff(index, st, mode, dir, leaf, relative, made, !lookUp)) {
                 writerDirPart_ = dirPart;
                 writerDir_ = dir;
                 writerDirMade_ = madeByThisRun;
@@ -484,6 +495,9 @@ void SafeExtractor::Count(ExtractOutcome outcome) {
     case ExtractOutcome::DiskFull:
         diskFull_ = true;
         return;
+    case ExtractOutcome::NoRoom:
+        noRoom_ = true;
+        return;
     }
     // A later, milder outcome never hides an earlier, worse one.
     auto rank = [](int code) { return code == kOk ? 0 : code == kWarning ? 1 : code == kDataError ? 2 : 3; };
@@ -493,7 +507,7 @@ void SafeExtractor::Count(ExtractOutcome outcome) {
 
 bool SafeExtractor::HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned mode,
                             std::shared_ptr<UniqueFd> dir, const std::string& leaf, const std::string& shown,
-                            std::unique_ptr<MadeDirs>& made) {
+                            std::unique_ptr<MadeDirs>& made, bool nameUnchecked) {
     while (!writer_->HasRoom(st.comp_size))
         Deliver(Waiting::ForOne);
     // the compressed data as it stands in the zipfile, read here, inflated by a worker
@@ -516,6 +530,8 @@ bool SafeExtractor::HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned m
     job.shown = shown;
     job.leaf = leaf;
     job.dir = std::move(dir);
+    for (const std::string& path : made->Paths())
+        writersDirs_.insert(path);
     job.made = std::move(made);
     job.mode = mode;
     job.haveMtime = (st.valid & ZIP_STAT_MTIME) != 0;
@@ -523,8 +539,34 @@ bool SafeExtractor::HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned m
     job.size = st.size;
     job.crc = st.crc;
     job.deflated = st.comp_method == ZIP_CM_DEFLATE;
+    job.nameUnchecked = nameUnchecked;
     writer_->Submit(std::move(job));
     return true;
+}
+
+bool SafeExtractor::DependsOnWriters(const std::string& relative, bool directory) const {
+    if (inFlight_.empty() && writersDirs_.empty())
+        return false;
+    if (writersDirs_.count(relative) != 0 || (directory && inFlight_.count(relative) != 0))
+        return true;
+    for (size_t slash = relative.find('/'); slash != std::string::npos;
+         slash = relative.find('/', slash + 1)) {
+        if (inFlight_.count(relative.substr(0, slash)) != 0)
+            return true;
+    }
+    return false;
+}
+
+void SafeExtractor::Settle() {
+    Flush();
+    if (inOrder_)
+        return; // within a delivery: the writers' results after this one are still to come
+    // The latest member's first, each deepest first, as one processor would have removed them; a
+    // directory something landed in meanwhile is not empty and stays.
+    while (!failedDirs_.empty())
+        failedDirs_.pop_back();
+    writersDirs_.clear();
+    writerDir_.reset(); // it may be one of them
 }
 
 void SafeExtractor::Deliver(Waiting waiting) {
@@ -549,6 +591,12 @@ void SafeExtractor::Deliver(Waiting waiting) {
          first = false) {
         WriteJob& job = done.job;
         inFlight_.erase(job.shown);
+        if (done.result == WriteResult::Written) {
+            for (const std::string& path : job.made->Paths()) {
+                if (const auto found = writersDirs_.find(path); found != writersDirs_.end())
+                    writersDirs_.erase(found);
+            }
+        }
         if (done.result == WriteResult::RetryInOrder) {
             // written here as if there were no writer: its directories stay for it
             if (job.made)
@@ -584,6 +632,7 @@ int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wante
         writer_ = std::make_unique<ParallelWriter>(std::min(processors - 1, 4u));
     result_ = kOk;
     diskFull_ = false;
+    noRoom_ = false;
     matched = false;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count && !diskFull_; ++i) {
@@ -596,9 +645,9 @@ int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wante
     Flush();
     writer_.reset();
     writerDir_.reset();
-    inFlight_.clear();   // also those of jobs dropped when the disk was full
-    failedDirs_.clear(); // deepest first within each member; a directory in use is not empty and stays
-    return diskFull_ ? kDiskFull : result_;
+    inFlight_.clear(); // also those of jobs dropped when the disk was full
+    Settle();
+    return diskFull_ || noRoom_ ? kDiskFull : result_;
 }
 
 } // namespace tools

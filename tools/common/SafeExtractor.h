@@ -23,8 +23,9 @@ struct ExtractOptions {
     bool overwriteAll = false; // replace existing files without asking
 };
 
-// Deferred: handed to the parallel writer, whose result comes later in member order.
-enum class ExtractOutcome { Extracted, Skipped, DataError, DiskFull, ReadError, Deferred };
+// Deferred: handed to the parallel writer, whose result comes later in member order. NoRoom: refused
+// before anything was written, its declared size being beyond the free space; the run goes on.
+enum class ExtractOutcome { Extracted, Skipped, DataError, DiskFull, NoRoom, ReadError, Deferred };
 
 class SafeExtractor {
 public:
@@ -39,7 +40,8 @@ public:
     // Extracts every member whose name `wanted` accepts, decoded (UTF-8, or code page 437 read into
     // UTF-8) or as its stored bytes (every member when `wanted` is empty), and answers the extractor's
     // exit code: 0; 1 a member skipped; 2 a damaged member; 51 the zipfile ends early; 50 the disk is
-    // full, which stops at once. `matched` tells whether any member was wanted.
+    // full: a write that failed for lack of space stops at once, a member refused for its declared
+    // size lets the run go on. `matched` tells whether any member was wanted.
     int ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched);
 
 private:
@@ -56,12 +58,20 @@ private:
     static bool ForParallelWriter(const zip_stat_t& st);
     // Hands a checked member to the parallel writer; false when it must be written in order.
     bool HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned mode, std::shared_ptr<UniqueFd> dir,
-                 const std::string& leaf, const std::string& shown, std::unique_ptr<MadeDirs>& made);
+                 const std::string& leaf, const std::string& shown, std::unique_ptr<MadeDirs>& made,
+                 bool nameUnchecked);
     // Prints and counts the parallel writer's results: those ready, at least one, or every one. Called
     // before anything else is printed, so that the console keeps member order.
     enum class Waiting { No, ForOne, ForAll };
     void Deliver(Waiting waiting);
     void Flush() { Deliver(Waiting::ForAll); }
+    // Whether the member at `relative` must wait for the writers, so that it meets what one processor
+    // would have made before it: its path runs through a file a writer is still making, or (as a file,
+    // or a directory that must stay) it is a directory made for a writer's member, which goes again
+    // when that member fails.
+    bool DependsOnWriters(const std::string& relative, bool directory) const;
+    // Waits for every writer and removes, when empty, the directories of the members that failed.
+    void Settle();
     void Count(ExtractOutcome outcome);
 
     zip_t* archive_;
@@ -72,10 +82,13 @@ private:
     unsigned umask_;
     bool unnamedFiles_; // false once the file system has shown it makes none
     int result_ = 0;
-    bool diskFull_ = false;
-    bool inOrder_ = false; // writing one member in order for the parallel writer
-    // made for members that failed in the parallel writer: removed, when still empty, at the end
+    bool diskFull_ = false; // a write failed for lack of space: nothing more is written
+    bool noRoom_ = false;   // a member was refused for its declared size
+    bool inOrder_ = false;  // writing one member in order for the parallel writer
+    // made for members that failed in the parallel writer: removed, when still empty, at the end or
+    // when a member depends on them
     std::vector<std::unique_ptr<MadeDirs>> failedDirs_;
+    std::unordered_multiset<std::string> writersDirs_; // made for the writers' members, until they land
     std::unique_ptr<ParallelWriter> writer_;
     std::string writerDirPart_; // the directory of the last member handed to the writer
     std::shared_ptr<UniqueFd> writerDir_;

@@ -5,6 +5,19 @@
 
 namespace tools {
 
+namespace {
+
+// strerror_r comes in two forms: the XSI one fills the buffer and answers 0, the GNU one answers the
+// text (which may be a constant of its own rather than the buffer).
+[[maybe_unused]] const char* Chosen(int result, const char* buffer) {
+    return result == 0 ? buffer : "unknown error";
+}
+[[maybe_unused]] const char* Chosen(const char* result, const char*) {
+    return result;
+}
+
+} // namespace
+
 std::string DirectoryProblem(int error) {
     switch (error) {
     case EACCES:
@@ -22,8 +35,13 @@ std::string DirectoryProblem(int error) {
     case EEXIST:
         return "a link or a file is in the way";
     default:
-        return std::strerror(error);
+        return ErrorText(error);
     }
+}
+
+std::string ErrorText(int error) {
+    char buffer[256] = {};
+    return Chosen(strerror_r(error, buffer, sizeof(buffer)), buffer);
 }
 
 } // namespace tools

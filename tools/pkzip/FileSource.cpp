@@ -1,6 +1,7 @@
 #include "FileSource.h"
 
 #include "Console.h"
+#include "SystemProblem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +16,10 @@ zip_int64_t Fail(FileSourceState& state, int zipCode) {
     state.failed = true;
     state.failErrno = errno;
     zip_error_set(&state.error, zipCode, errno);
-    tools::ReportError(std::string("can't read (") + strerror(state.failErrno) + ")", *state.path);
+    const std::string problem = state.failErrno == ParallelDeflater::kReplaced
+                                    ? "replaced by another file since it was found"
+                                    : tools::ErrorText(state.failErrno);
+    tools::ReportError("can't read (" + problem + ")", *state.path);
     return -1;
 }
 
@@ -37,6 +41,10 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
         struct stat now {};
         if (fstat(state.fd.Get(), &now) != 0 || !S_ISREG(now.st_mode)) {
             errno = EINVAL;
+            return Fail(state, ZIP_ER_OPEN);
+        }
+        if (now.st_dev != state.device || now.st_ino != state.inode) {
+            errno = ParallelDeflater::kReplaced;
             return Fail(state, ZIP_ER_OPEN);
         }
         state.bytesRead = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A libzip source that reads one file when the zipfile is written, names the file when reading
-// fails, and counts what it read so that a move can tell a file that changed under it.
+// fails (or when its path names another file than the one found), and counts what it read so that a
+// move can tell a file that changed under it.
 #include "Handles.h"
 #include "ParallelDeflater.h"
 
@@ -13,6 +14,8 @@ struct FileSourceState {
     const std::string* path = nullptr; // the collector's, which outlives the zipfile's close
     zip_uint64_t size = 0;             // as found
     time_t mtime = 0;
+    dev_t device = 0; // of the file found, which is the one read
+    ino_t inode = 0;
     tools::UniqueFd fd;
     zip_uint64_t bytesRead = 0;
     zip_uint64_t deflatedBytes = 0; // handed to libzip

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "Handles.h"
 #include "RawNames.h"
+#include "SystemProblem.h"
 #include "ToolArgs.h"
 
 #include <cerrno>
@@ -98,7 +99,7 @@ bool MoveStoredFiles(const std::string& zipPath, const std::optional<std::string
             continue;
         }
         if (unlink(file.source.c_str()) != 0) {
-            tools::ReportError(std::string("can't delete (") + strerror(errno) + ")", file.source);
+            tools::ReportError(std::string("can't delete (") + tools::ErrorText(errno) + ")", file.source);
             ++kept;
             continue;
         }

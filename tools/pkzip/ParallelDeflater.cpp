@@ -95,12 +95,32 @@ ParallelDeflater::~ParallelDeflater() {
         thread.join();
 }
 
-size_t ParallelDeflater::Add(const std::string& path, uint64_t plannedSize) {
+size_t ParallelDeflater::Add(const std::string& path, uint64_t plannedSize, dev_t device, ino_t inode) {
     File file;
     file.path = &path;
     file.plannedSize = plannedSize;
-    files_.push_back(file);
+    file.device = device;
+    file.inode = inode;
+    files_.push_back(std::move(file));
     return files_.size() - 1;
+}
+
+int ParallelDeflater::OpenChecked(const File& file, int& error) {
+    tools::UniqueFd fd(open(file.path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!fd.Valid() || fstat(fd.Get(), &info) != 0) {
+        error = errno;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = EINVAL;
+        return -1;
+    }
+    if (info.st_dev != file.device || info.st_ino != file.inode) {
+        error = kReplaced;
+        return -1;
+    }
+    return fd.Release();
 }
 
 void ParallelDeflater::Start() {
@@ -135,6 +155,8 @@ void ParallelDeflater::Work() {
         size_t file;
         uint64_t block;
         Block* slot;
+        int sharedFd = -1;
+        int openError = 0;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             if (!NextBlock(lock))
@@ -150,12 +172,25 @@ void ParallelDeflater::Work() {
             slot->length = static_cast<uint32_t>(
                 std::min<uint64_t>(kBlockSize, files_[file].plannedSize - block * kBlockSize));
             windowBytes_ += slot->length;
+            File& source = files_[file];
+            if (source.Blocks() > 1) {
+                // opened while its first block is taken, so that every later block finds it open
+                if (block == 0) {
+                    source.fd.Reset(OpenChecked(source, source.openError));
+                    source.readsLeft = source.Blocks();
+                }
+                sharedFd = source.fd.Get();
+                openError = source.openError;
+            }
         }
         Block result;
-        Deflate(worker, file, block, result);
+        Deflate(worker, file, block, sharedFd, openError, result);
         bool wake;
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            File& source = files_[file];
+            if (source.Blocks() > 1 && --source.readsLeft == 0)
+                source.fd.Reset();
             const uint32_t charged = slot->length;
             *slot = std::move(result);
             windowBytes_ -= charged;
@@ -168,14 +203,17 @@ void ParallelDeflater::Work() {
     }
 }
 
-void ParallelDeflater::Deflate(Worker& worker, size_t fileIndex, uint64_t block, Block& result) {
+void ParallelDeflater::Deflate(Worker& worker, size_t fileIndex, uint64_t block, int sharedFd, int openError,
+                               Block& result) {
     const File& file = files_[fileIndex];
     const uint64_t offset = block * kBlockSize;
     const size_t want = static_cast<size_t>(std::min<uint64_t>(kBlockSize, file.plannedSize - offset));
-    tools::UniqueFd fd(open(file.path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (!fd.Valid() || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        result.error = !fd.Valid() ? errno : EINVAL;
+    tools::UniqueFd own;
+    if (file.Blocks() == 1)
+        own.Reset(OpenChecked(file, openError));
+    const int fd = file.Blocks() == 1 ? own.Get() : sharedFd;
+    if (fd < 0) {
+        result.error = openError;
         result.final = true;
         return;
     }
@@ -185,7 +223,7 @@ void ParallelDeflater::Deflate(Worker& worker, size_t fileIndex, uint64_t block,
     uint8_t* input = worker.Input(capacity);
     size_t have = 0;
     while (have < capacity) {
-        const ssize_t got = pread(fd.Get(), input + have, capacity - have, static_cast<off_t>(offset + have));
+        const ssize_t got = pread(fd, input + have, capacity - have, static_cast<off_t>(offset + have));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -197,7 +235,7 @@ void ParallelDeflater::Deflate(Worker& worker, size_t fileIndex, uint64_t block,
             break; // the file shrank: what there is ends it
         have += static_cast<size_t>(got);
     }
-    fd.Reset();
+    own.Reset();
     result.length = static_cast<uint32_t>(have);
     result.final = have < capacity || block + 1 == file.Blocks();
     result.crc = static_cast<uint32_t>(libdeflate_crc32(0, input, have));

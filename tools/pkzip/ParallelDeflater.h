@@ -3,13 +3,20 @@
 // data into the zipfile in its own order, one file after the other. Every file is cut into blocks
 // that are deflated independently (libdeflate) and joined into one stream, so one large file keeps
 // every worker busy just as many small ones do. Results wait for libzip in a bounded window, so
-// memory depends on the number of workers, not on the input.
+// memory depends on the number of workers, not on the input. Each file is opened once, by the worker
+// that takes its first block, checked to be the file that was found, and read through that one
+// descriptor by every worker that takes one of its blocks: a file renamed over during the run is read
+// whole as the one found, never joined from two files.
+#include "Handles.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <thread>
 #include <vector>
@@ -27,9 +34,14 @@ public:
     ParallelDeflater(const ParallelDeflater&) = delete;
     ParallelDeflater& operator=(const ParallelDeflater&) = delete;
 
-    // Files in the order libzip will read them, then Start(). `path` must outlive the deflater.
-    // Exactly `plannedSize` bytes are stored, fewer when the file shrinks meanwhile.
-    size_t Add(const std::string& path, uint64_t plannedSize);
+    // A read's error when the path no longer names the file that was found (the kernel's word for a
+    // handle that no longer names its file).
+    static constexpr int kReplaced = ESTALE;
+
+    // Files in the order libzip will read them, then Start(). `path` must outlive the deflater; it must
+    // still name the file found (`device` and `inode`) when it is opened. Exactly `plannedSize` bytes
+    // are stored, fewer when the file shrinks meanwhile.
+    size_t Add(const std::string& path, uint64_t plannedSize, dev_t device, ino_t inode);
     void Reserve(size_t files) { files_.reserve(files); }
     void Start();
 
@@ -45,7 +57,14 @@ private:
     struct File {
         const std::string* path = nullptr;
         uint64_t plannedSize = 0;
+        dev_t device = 0;
+        ino_t inode = 0;
         uint64_t Blocks() const { return std::max<uint64_t>(1, (plannedSize + kBlockSize - 1) / kBlockSize); }
+        // A file of several blocks, from its first block taken until the reads of all its blocks are
+        // done (a file of one block is opened by the worker that reads it).
+        tools::UniqueFd fd;
+        int openError = 0;
+        uint64_t readsLeft = 0;
         // filled in by the consumer
         uint32_t crc = 0;
         uint64_t size = 0;
@@ -61,7 +80,11 @@ private:
     struct Worker;
 
     void Work();
-    void Deflate(Worker& worker, size_t file, uint64_t block, Block& result);
+    // Opens the file and checks it is the one found; -1 with `error` set when it is not.
+    static int OpenChecked(const File& file, int& error);
+    // A file of one block is opened here; one of several is read through its shared descriptor `fd`
+    // (-1 when opening it failed with `openError`).
+    void Deflate(Worker& worker, size_t file, uint64_t block, int fd, int openError, Block& result);
     bool NextBlock(std::unique_lock<std::mutex>& lock);
 
     int level_;

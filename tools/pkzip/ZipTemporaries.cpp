@@ -6,16 +6,22 @@
 #include "ToolArgs.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The mark on a temporary of this tool; its value is the zipfile's own name.
+constexpr char kMark[] = "user.mordane.pkzip-temporary";
 
 // "NAME.zip" followed by "." and mkstemp's six letters or digits.
 bool IsTemporaryOf(const std::string& candidate, const std::string& zipName) {
@@ -37,6 +43,33 @@ std::vector<std::string> Entries(const std::string& dir) {
     while (dirent* entry = readdir(handle.get()))
         names.emplace_back(entry->d_name);
     return names;
+}
+
+bool CarriesMarkFor(const std::string& path, const std::string& zipName) {
+    std::string value(zipName.size() + 1, '\0');
+    const ssize_t length = lgetxattr(path.c_str(), kMark, value.data(), value.size());
+    return length >= 0 && static_cast<size_t>(length) == zipName.size() &&
+           value.compare(0, zipName.size(), zipName) == 0;
+}
+
+// libzip writes the members from the start of its temporary: what a killed run leaves begins with a
+// local header (with the end record when the archive has no members), or with as much of it as was
+// written.
+bool LooksLikeUnfinishedZip(const std::string& path) {
+    tools::UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.Valid())
+        return false;
+    char head[4];
+    ssize_t got;
+    do {
+        got = pread(fd.Get(), head, sizeof(head), 0);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return false;
+    const auto begins = [&](std::string_view signature) {
+        return signature.compare(0, static_cast<size_t>(got), head, static_cast<size_t>(got)) == 0;
+    };
+    return begins(std::string_view("PK\3\4", 4)) || begins(std::string_view("PK\5\6", 4));
 }
 
 // Device and inode of every file that some process we can see has open.
@@ -75,6 +108,8 @@ bool ZipTemporaries::ArmWhenOpen() {
             continue;
         const auto [dir, name] = tools::SplitPath(std::string(target, static_cast<size_t>(length)));
         if (dir == realDir && IsTemporaryOf(name, name_)) {
+            // Unmarked (the file system keeps no extended attributes), it is never taken for stale.
+            fsetxattr(std::atoi(fd.c_str()), kMark, name_.data(), name_.size(), 0);
             tools::ArmTemporary(AT_FDCWD, realDir + "/" + name);
             return true;
         }
@@ -86,8 +121,9 @@ void ZipTemporaries::RemoveStale() const {
     std::vector<std::string> stale;
     for (const std::string& name : Entries(dir_)) {
         struct stat info {};
-        if (IsTemporaryOf(name, name_) && lstat((dir_ + "/" + name).c_str(), &info) == 0 &&
-            S_ISREG(info.st_mode) && info.st_uid == geteuid())
+        const std::string path = dir_ + "/" + name;
+        if (IsTemporaryOf(name, name_) && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == geteuid() && CarriesMarkFor(path, name_) && LooksLikeUnfinishedZip(path))
             stale.push_back(name);
     }
     if (stale.empty())

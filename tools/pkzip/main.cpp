@@ -177,6 +177,8 @@ zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& fil
     state->path = &file.source;
     state->size = static_cast<zip_uint64_t>(file.info.st_size);
     state->mtime = file.info.st_mtime;
+    state->device = file.info.st_dev;
+    state->inode = file.info.st_ino;
     state->level = static_cast<int>(request.level);
     zip_source_t* source = CreateFileSource(archive, *state);
     zip_int64_t index = -1;
@@ -334,7 +336,7 @@ std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFil
     deflater.Reserve(added.toDeflate.size());
     for (auto& [index, state] : added.toDeflate) {
         state->deflater = &deflater;
-        state->job = deflater.Add(*state->path, state->size);
+        state->job = deflater.Add(*state->path, state->size, state->device, state->inode);
     }
     deflater.Start();
 
