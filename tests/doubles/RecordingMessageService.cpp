@@ -1,1 +1,1 @@
-#include "platform/doubles/RecordingMessageService.h"
+#include "tests/doubles/RecordingMessageService.h"

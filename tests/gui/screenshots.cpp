@@ -9,7 +9,7 @@
 #include "forms/QUICK.h"
 #include "forms/ZIPFRM.h"
 #include "platform/SystemInfo.h"
-#include "platform/doubles/RecordingMessageService.h"
+#include "tests/doubles/RecordingMessageService.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/HelpWindow.h"
 #include "platform/gui/StyleCtl3d.h"
