@@ -335,18 +335,8 @@ void MainFrm::DBSelf_Click() {
     if (!EnterMode(ModeSelf, QStringLiteral("MAKING SELF EXTRACTOR")))
         return;
     Frame5->show();
-    LblCaption[4]->hide();
-    FileSel->setPattern(QStringLiteral("*.zip"));
-    FileSel->show();
-    FileSel->setEnabled(true);
-    FileSelArc->hide();
+    ShowArchiveList();
     FileSelArc->setEnabled(false);
-    TxtWildCard->hide();
-    CmndOK->show();
-    CmndAdv->hide();
-    CmndDecrypt->hide();
-    LblSpan->hide();
-    PartialExtract = false;
 }
 
 void MainFrm::DBComment_Click() {
@@ -354,6 +344,10 @@ void MainFrm::DBComment_Click() {
         return;
     Frame5->hide();
     Frame6->show();
+    ShowArchiveList();
+}
+
+void MainFrm::ShowArchiveList() {
     LblCaption[4]->hide();
     FileSel->setPattern(QStringLiteral("*.zip"));
     FileSel->show();

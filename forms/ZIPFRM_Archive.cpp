@@ -5,6 +5,7 @@
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
 #include "modules/Paths.h"
+#include "modules/ToolCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/DirListBox.h"
@@ -230,8 +231,8 @@ void MainFrm::ArchiveBranch() {
         return;
     }
     if (!gPassSwitch.isEmpty()) {
-        // gPassSwitch is "-s", the code, one blank: show one "*" per character of the code.
-        const int codeLength = qMax(0, int(gPassSwitch.size()) - 3);
+        // One "*" per character of the code.
+        const qsizetype codeLength = CodeWordOf(gPassSwitch).value_or(QString()).size();
         if (MsgBox(QStringLiteral("Encryption code = ") + QString(codeLength, QLatin1Char('*')),
                    MsgIcon::Exclamation, MsgButtons::OkCancel,
                    QStringLiteral("ENCRYPTION ENABLED")) != MsgAnswer::Ok)

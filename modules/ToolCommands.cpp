@@ -75,6 +75,14 @@ std::optional<QString> CodeWordOf(const QString& passSwitch) {
     return s;
 }
 
+QString ArchiveCodeSwitch(const QString& code) {
+    return kSwitchCode + code + QLatin1Char(' ');
+}
+
+QString ExtractCodeSwitch(const QString& code) {
+    return QLatin1Char(' ') + kSwitchCode + code;
+}
+
 bool MoveFilesOf(const QString& moveSwitch) {
     return !moveSwitch.trimmed().isEmpty();
 }

@@ -15,6 +15,9 @@
 // ---- Conversions of the program-wide switch texts, made once at the call site ----
 // The code word of a switch text: "-s<code> " (archive), " -s<code>" (extract), or none for "".
 std::optional<QString> CodeWordOf(const QString& passSwitch);
+// The switch texts that carry a code word, as the options and the code-word dialog set them.
+QString ArchiveCodeSwitch(const QString& code); // "-s<code> "
+QString ExtractCodeSwitch(const QString& code); // " -s<code>"
 // Move Files is chosen: the switch text is "-m ".
 bool MoveFilesOf(const QString& moveSwitch);
 // The extract command's archive argument, with " @temp.lst" appended for chosen members.

@@ -20,6 +20,8 @@ private slots:
     void commentLinePlainPaths();
     void commentLineQuotesSpecialCharacters();
     void maskedText();
+    void codeSwitchesReadBack_data();
+    void codeSwitchesReadBack();
 };
 
 void TestToolCommands::pkzipRows_data() {
@@ -241,6 +243,23 @@ void TestToolCommands::maskedText() {
                                             .destDir = "/out"},
                                            &cmdText);
     QCOMPARE(cmd.maskedText(), QStringLiteral("/pk/pkunzip /arc/B.zip -s*** -d /out"));
+}
+
+void TestToolCommands::codeSwitchesReadBack_data() {
+    QTest::addColumn<QString>("code");
+    QTest::newRow("plain") << "k3y";
+    QTest::newRow("leading blank") << " k3y";
+    QTest::newRow("switch letters inside") << "a-sb";
+    QTest::newRow("one letter") << "s";
+}
+
+void TestToolCommands::codeSwitchesReadBack() {
+    // The options and the code-word dialog write the switch texts that the lines read back.
+    QFETCH(QString, code);
+    QCOMPARE(ArchiveCodeSwitch(code), "-s" + code + " ");
+    QCOMPARE(ExtractCodeSwitch(code), " -s" + code);
+    QCOMPARE(CodeWordOf(ArchiveCodeSwitch(code)), std::optional<QString>(code));
+    QCOMPARE(CodeWordOf(ExtractCodeSwitch(code)), std::optional<QString>(code));
 }
 
 QTEST_GUILESS_MAIN(TestToolCommands)
