@@ -13,6 +13,17 @@ cd "$1" || exit 2
 passed=0
 failed=0
 
+# Counts a rule as passed when nothing breaks it. Usage: report RULE BAD_LINES
+report() {
+  if [ -n "$2" ]; then
+    echo "FAIL: $1"
+    echo "$2"
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
+  fi
+}
+
 # Project includes of the files that break a rule. Usage: check RULE ALLOWED FILES...
 # ALLOWED: an extended regular expression the included path must match.
 check() {
@@ -28,13 +39,7 @@ check() {
       if (project && path !~ allowed)
         printf "%s:%d: %s\n", FILENAME, FNR, $0
     }' "$@" </dev/null)
-  if [ -n "$bad" ]; then
-    echo "FAIL: $rule"
-    echo "$bad"
-    failed=$((failed + 1))
-  else
-    passed=$((passed + 1))
-  fi
+  report "$rule" "$bad"
 }
 
 shopt -s nullglob
@@ -55,13 +60,7 @@ check "tools/ includes nothing of the program or the tests" '^tools/' "${tools[@
 core=("${state[@]}" "${platform_core[@]}" "${modules[@]}")
 above=$(grep -nE '#include *[<"](Qt(Gui|Widgets)/|Q(Widget|Application|Painter|Pixmap|Image|MessageBox|Dialog|Label|MainWindow)\b)' \
   "${core[@]}")
-if [ -n "$above" ]; then
-  echo "FAIL: core sources reach above Qt Core:"
-  echo "$above"
-  failed=$((failed + 1))
-else
-  passed=$((passed + 1))
-fi
+report "the core includes nothing above Qt Core" "$above"
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
