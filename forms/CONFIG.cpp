@@ -1,5 +1,6 @@
 #include "forms/CONFIG.h"
 
+#include "forms/PathLabel.h"
 #include "modules/ArchiveTools.h"
 #include "modules/Paths.h"
 #include "platform/DirectoryCheck.h"
@@ -13,7 +14,6 @@
 #include "platform/gui/EnterPressesButton.h"
 #include "platform/gui/FileListBox.h"
 #include "platform/gui/FormPlacement.h"
-#include "platform/gui/PathLabel.h"
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
 #include "state/Globals.h"

@@ -1,5 +1,6 @@
 #include "forms/DECRYPT.h"
 
+#include "modules/ToolCommands.h"
 #include "modules/WinUtil.h"
 #include "platform/gui/Bevel.h"
 #include "platform/gui/DesignLook.h"
@@ -66,7 +67,7 @@ void FrmDecrypt::BuildLayout() {
 }
 
 void FrmDecrypt::CmndOK_Click() {
-    gPassSwitch = QStringLiteral(" -s") + TrimTrailingBlanks(TxtDecrypt->text());
+    gPassSwitch = ExtractCodeSwitch(TrimTrailingBlanks(TxtDecrypt->text()));
     TxtDecrypt->clear();
     accept();
 }

@@ -1,5 +1,6 @@
 #include "forms/OPTION.h"
 
+#include "modules/ToolCommands.h"
 #include "modules/WinUtil.h"
 #include "platform/gui/DesignLook.h"
 #include "platform/gui/EnterPressesButton.h"
@@ -136,7 +137,7 @@ void FrmOptions::CmndDone_Click() {
     if (lblSpan)
         lblSpan->setVisible(gSpan);
     if (Check3->isChecked())
-        gPassSwitch = QStringLiteral("-s") + TrimTrailingBlanks(TxtEncrypt->text()) + QLatin1Char(' ');
+        gPassSwitch = ArchiveCodeSwitch(TrimTrailingBlanks(TxtEncrypt->text()));
     else
         gPassSwitch.clear();
     gMoveSwitch = Check4->isChecked() ? QStringLiteral("-m ") : QString();

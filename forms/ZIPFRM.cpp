@@ -4,6 +4,7 @@
 #include "forms/ZIPFRM.h"
 
 #include "forms/CONFIG.h"
+#include "forms/PathLabel.h"
 #include "modules/Paths.h"
 #include "modules/WinUtil.h"
 #include "platform/DirectoryCheck.h"
@@ -20,7 +21,6 @@
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/EnterPressesButton.h"
 #include "platform/gui/FileListBox.h"
-#include "platform/gui/PathLabel.h"
 #include "platform/gui/Twips.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
@@ -376,18 +376,8 @@ void MainFrm::DBSelf_Click() {
     if (!EnterMode(ModeSelf, QStringLiteral("MAKING SELF EXTRACTOR")))
         return;
     Frame5->show();
-    LblCaption[4]->hide();
-    FileSel->setPattern(QStringLiteral("*.zip"));
-    FileSel->show();
-    FileSel->setEnabled(true);
-    FileSelArc->hide();
+    ShowArchiveList();
     FileSelArc->setEnabled(false);
-    TxtWildCard->hide();
-    CmndOK->show();
-    CmndAdv->hide();
-    CmndDecrypt->hide();
-    LblSpan->hide();
-    PartialExtract = false;
 }
 
 void MainFrm::DBComment_Click() {
@@ -395,6 +385,10 @@ void MainFrm::DBComment_Click() {
         return;
     Frame5->hide();
     Frame6->show();
+    ShowArchiveList();
+}
+
+void MainFrm::ShowArchiveList() {
     LblCaption[4]->hide();
     FileSel->setPattern(QStringLiteral("*.zip"));
     FileSel->show();

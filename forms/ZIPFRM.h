@@ -252,6 +252,8 @@ private:
     // The opening steps of every job button: the mode, a reset, the caption, the
     // file area in place of the title panel. False while a tool runs.
     bool EnterMode(int mode, const QString& caption);
+    // The self-extractor's and the comment editor's panels: one archive picked from the file list.
+    void ShowArchiveList();
     void ConnectArchivePanel();                               // ZIPFRM_Archive.cpp
     void ConnectUnarchivePanel();                             // ZIPFRM_Unarchive.cpp
     void ConnectMenus();                                      // ZIPFRM_Menus.cpp

@@ -2,16 +2,17 @@
 // an optional comment, and the OK branch that makes the archive.
 
 #include "forms/OPTION.h"
+#include "forms/PathLabel.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
 #include "modules/Paths.h"
+#include "modules/ToolCommands.h"
 #include "platform/MessageBox.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
 #include "platform/gui/OptionClick.h"
-#include "platform/gui/PathLabel.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
@@ -256,8 +257,8 @@ void MainFrm::ArchiveBranch() {
         return;
     }
     if (!gPassSwitch.isEmpty()) {
-        // gPassSwitch is "-s", the code, one blank: show one "*" per character of the code.
-        const int codeLength = qMax(0, int(gPassSwitch.size()) - 3);
+        // One "*" per character of the code.
+        const qsizetype codeLength = CodeWordOf(gPassSwitch).value_or(QString()).size();
         if (MsgBox(QStringLiteral("Encryption code = ") + QString(codeLength, QLatin1Char('*')),
                    MsgIcon::Exclamation, MsgButtons::OkCancel,
                    QStringLiteral("ENCRYPTION ENABLED")) != MsgAnswer::Ok)

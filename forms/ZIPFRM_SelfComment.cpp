@@ -2,6 +2,7 @@
 // program, OK runs zip2exe) and the comment panel (an archive, its comment
 // loaded into the box, OK sets the edited comment with the comment batch).
 
+#include "forms/PathLabel.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
 #include "modules/CommentBox.h"
@@ -10,7 +11,6 @@
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/FileListBox.h"
 #include "platform/gui/OptionClick.h"
-#include "platform/gui/PathLabel.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"

@@ -4,6 +4,7 @@
 // line and the recent-archive items do.
 
 #include "forms/DECRYPT.h"
+#include "forms/PathLabel.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
 #include "modules/Paths.h"
@@ -14,7 +15,6 @@
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
-#include "platform/gui/PathLabel.h"
 #include "platform/gui/Twips.h"
 #include "platform/gui/WaitCursor.h"
 #include "state/Globals.h"

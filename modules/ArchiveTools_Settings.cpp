@@ -2,6 +2,7 @@
 // working directory (the program's directory after start-up).
 
 #include "modules/ArchiveTools.h"
+#include "modules/Paths.h"
 
 #include "modules/WinUtil.h"
 

@@ -16,3 +16,8 @@ QString WithSeparator(const QString& dir);
 // the other tool lines always add one.
 enum class Separator { Always, KeepEndingSeparator };
 QString InDirectory(const QString& dir, const QString& name, Separator separator = Separator::Always);
+
+// The settings file: "mordane.INI" in the working directory (the program's own
+// directory) for a copy of its own; mordane.INI in SettingsDir() for an
+// installed copy.
+QString SettingsFilePath();

@@ -6,49 +6,57 @@ namespace {
 
 const QString kSwitchCode = QStringLiteral("-s");
 
-// One piece of a line: its text, blanks included; the text a window may show
-// (differs only for the code word); what it adds to the argument vector.
+// One piece of a line: the text a window may show, blanks included; what it
+// adds to the argument vector; for the code-word switch, the code word and where
+// its asterisks stand in the shown text.
 struct Piece {
-    QString text;
     QString shown;
     QStringList arguments;
+    QString code = {};
+    qsizetype codeAt = 0;
 };
 
 // Separator blanks, or a literal part of the line that adds no argument.
 Piece Blanks(const QString& text) {
-    return {text, text, {}};
+    return {text, {}};
 }
 // A text that stands as one argument, with the blanks around it in the line.
 Piece Word(const QString& word, const QString& before = {}, const QString& after = {}) {
-    return {before + word + after, before + word + after, {word}};
+    return {before + word + after, {word}};
 }
 // The code-word switch: "-s" alone as the argument, the code word masked when shown.
 Piece CodeWord(const QString& code, const QString& before, const QString& after) {
-    return {before + kSwitchCode + code + after,
-            before + kSwitchCode + QString(code.size(), QLatin1Char('*')) + after,
-            {kSwitchCode}};
+    return {before + kSwitchCode + QString(code.size(), QLatin1Char('*')) + after,
+            {kSwitchCode},
+            code,
+            before.size() + kSwitchCode.size()};
 }
 
-// Lays the pieces out after the program: the text, the masked text and the
-// argument vector in one pass.
+// Lays the pieces out after the program: the masked text and the argument
+// vector in one pass, and the line as written only when clearText asks for it.
 class LineBuilder {
 public:
-    explicit LineBuilder(const QString& program) : program_(program), text_(program), shown_(program) {}
+    LineBuilder(const QString& program, QString* clearText)
+        : program_(program), shown_(program), clearText_(clearText) {
+        if (clearText_)
+            *clearText_ = program;
+    }
     LineBuilder& operator<<(const Piece& piece) {
-        text_ += piece.text;
         shown_ += piece.shown;
         arguments_ += piece.arguments;
+        if (clearText_)
+            *clearText_ += QString(piece.shown).replace(piece.codeAt, piece.code.size(), piece.code);
         return *this;
     }
-    ToolLine line(const std::optional<QString>& codeWord) const {
-        return {CommandLine::Masked(program_, arguments_, shown_, codeWord.value_or(QString())), text_};
+    CommandLine line(const std::optional<QString>& codeWord) const {
+        return CommandLine::Masked(program_, arguments_, shown_, codeWord.value_or(QString()));
     }
 
 private:
     QString program_;
-    QString text_;
     QString shown_;
     QStringList arguments_;
+    QString* clearText_;
 };
 
 } // namespace
@@ -67,6 +75,14 @@ std::optional<QString> CodeWordOf(const QString& passSwitch) {
     return s;
 }
 
+QString ArchiveCodeSwitch(const QString& code) {
+    return kSwitchCode + code + QLatin1Char(' ');
+}
+
+QString ExtractCodeSwitch(const QString& code) {
+    return QLatin1Char(' ') + kSwitchCode + code;
+}
+
 bool MoveFilesOf(const QString& moveSwitch) {
     return !moveSwitch.trimmed().isEmpty();
 }
@@ -78,8 +94,8 @@ UnzipTarget UnzipTargetOf(const QString& unzipSpec) {
     return {unzipSpec, false};
 }
 
-ToolLine PkzipCommand(const PkzipInputs& in) {
-    LineBuilder line(InDirectory(in.pkzipDir, QStringLiteral("pkzip")));
+CommandLine PkzipCommand(const PkzipInputs& in, QString* clearText) {
+    LineBuilder line(InDirectory(in.pkzipDir, QStringLiteral("pkzip")), clearText);
     line << (in.span ? Word(QStringLiteral("-ex"), QStringLiteral(" "), QStringLiteral(" "))
                      : Blanks(QStringLiteral(" ")));
     if (in.codeWord)
@@ -100,8 +116,9 @@ ToolLine PkzipCommand(const PkzipInputs& in) {
     return line.line(in.codeWord);
 }
 
-ToolLine PkunzipCommand(const PkunzipInputs& in) {
-    LineBuilder line(InDirectory(in.pkzipDir, QStringLiteral("pkunzip"), Separator::KeepEndingSeparator));
+CommandLine PkunzipCommand(const PkunzipInputs& in, QString* clearText) {
+    LineBuilder line(InDirectory(in.pkzipDir, QStringLiteral("pkunzip"), Separator::KeepEndingSeparator),
+                     clearText);
     line << Word(in.target.archive, QStringLiteral(" "));
     if (in.target.listedMembers)
         line << Word(QStringLiteral("@") + kTempList, QStringLiteral(" "));
@@ -111,8 +128,9 @@ ToolLine PkunzipCommand(const PkunzipInputs& in) {
     return line.line(in.codeWord);
 }
 
-ToolLine Zip2ExeCommand(const QString& pkzipDir, const QString& selfZipPath, const QString& destDir) {
-    LineBuilder line(InDirectory(pkzipDir, QStringLiteral("zip2exe")));
+CommandLine Zip2ExeCommand(const QString& pkzipDir, const QString& selfZipPath, const QString& destDir,
+                           QString* clearText) {
+    LineBuilder line(InDirectory(pkzipDir, QStringLiteral("zip2exe")), clearText);
     line << Word(selfZipPath, QStringLiteral(" ")) << Word(destDir, QStringLiteral(" "));
     return line.line(std::nullopt);
 }

@@ -12,15 +12,12 @@
 
 #include <optional>
 
-// A built line: what runs, and the line as written, code word included, which
-// only the tests compare; it is never shown (maskedText() is).
-struct ToolLine : CommandLine {
-    QString text;
-};
-
 // ---- Conversions of the program-wide switch texts, made once at the call site ----
 // The code word of a switch text: "-s<code> " (archive), " -s<code>" (extract), or none for "".
 std::optional<QString> CodeWordOf(const QString& passSwitch);
+// The switch texts that carry a code word, as the options and the code-word dialog set them.
+QString ArchiveCodeSwitch(const QString& code); // "-s<code> "
+QString ExtractCodeSwitch(const QString& code); // " -s<code>"
 // Move Files is chosen: the switch text is "-m ".
 bool MoveFilesOf(const QString& moveSwitch);
 // The extract command's archive argument, with " @temp.lst" appended for chosen members.
@@ -31,6 +28,9 @@ struct UnzipTarget {
 UnzipTarget UnzipTargetOf(const QString& unzipSpec);
 
 // ---- The lines ----
+// Each builder returns what runs and the masked line. clearText, when given,
+// receives the line as written, code word included, which only the tests
+// compare; the program never builds it.
 struct PkzipInputs {
     QString pkzipDir;
     std::optional<QString> codeWord;
@@ -41,7 +41,7 @@ struct PkzipInputs {
     bool moveFiles = false;
     QString fileSpec; // "@temp.lst" or a directory with wild cards
 };
-ToolLine PkzipCommand(const PkzipInputs& in);
+CommandLine PkzipCommand(const PkzipInputs& in, QString* clearText = nullptr);
 
 struct PkunzipInputs {
     QString pkzipDir;
@@ -49,9 +49,10 @@ struct PkunzipInputs {
     std::optional<QString> codeWord;
     QString destDir;
 };
-ToolLine PkunzipCommand(const PkunzipInputs& in);
+CommandLine PkunzipCommand(const PkunzipInputs& in, QString* clearText = nullptr);
 
-ToolLine Zip2ExeCommand(const QString& pkzipDir, const QString& selfZipPath, const QString& destDir);
+CommandLine Zip2ExeCommand(const QString& pkzipDir, const QString& selfZipPath, const QString& destDir,
+                           QString* clearText = nullptr);
 
 // The one line of "comment.bat" (without its line end): pkzip with "-z" and its
 // standard input taken from workDir's "temp.txt".

@@ -3,12 +3,7 @@
 // Small stateless helpers. None of them shows a message; they report failure
 // by their result.
 
-#include <QList>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 #include <QString>
-#include <optional>
 
 // True when an ordinary file matches the path (wildcards * and ? allowed in the
 // last component). Directories, hidden files and any error answer false.
@@ -31,19 +26,6 @@ QString TrimTrailingBlanks(const QString& text);
 
 // True when the platform version word reports minor version 95.
 bool IsWindows95();
-
-// Where CenterForm puts a form, in twips; nothing when the form is not in the
-// normal (restored) state.
-std::optional<QPoint> CenterFormPosition(QSize screenTwips, QSize formTwips, bool normalState);
-
-// The one-pixel lines of a 3-D bevel around a control's rectangle (in the
-// parent's pixels), in drawing order.
-struct BevelLine {
-    QPoint from;
-    QPoint to;
-    quint32 colour; // 0xRRGGBB
-};
-QList<BevelLine> BevelLines(const QRect& control, const QString& style, int width);
 
 // Registration with the 3-D controls stand-in (platform/Ctl3d.h).
 void RegisterCtl3d();

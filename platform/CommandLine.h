@@ -10,11 +10,8 @@
 #include <QStringList>
 
 struct CommandLine {
-    CommandLine() = default;
-    // A line written out in full: its code word is masked here and only the
-    // masked text is kept.
-    CommandLine(QString program, QStringList arguments, const QString& text, QString codeWord);
-    // A line whose text the caller has masked already.
+    // A line whose text the caller has masked already: the line is built piece by
+    // piece, and only the piece of the code word knows where the code word stands.
     static CommandLine Masked(QString path, QStringList args, QString masked, QString code);
 
     QString program;       // path of the executable

@@ -5,14 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-// The matcher, the volumes, the directory check and the one-copy lock have
-// headers of their own; these includes keep files that reach them through this
-// header compiling.
-#include "platform/DirectoryCheck.h"
-#include "platform/DosWildcard.h"
-#include "platform/SingleInstance.h"
-#include "platform/Volumes.h"
-
 // The ordinary, non-hidden files of dir whose names match pattern (";"-separated
 // patterns allowed), sorted by name.
 QStringList ListFiles(const QString& dir, const QString& pattern);

@@ -2,7 +2,6 @@
 
 #include "platform/DesktopAssociation.h"
 #include "platform/SystemInfo.h"
-#include "state/WorkFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,14 +66,6 @@ QString SettingsDir() {
     if (ProgramDirIsOwn())
         return ProgramDir();
     return QDir(UserConfigDir()).filePath(kProgramSubdir);
-}
-
-QString SettingsFilePath() {
-    // A copy of its own keeps the name relative, as it always did: the working
-    // directory is the program's.
-    if (ProgramDirIsOwn())
-        return kSettingsFile;
-    return QDir(SettingsDir()).filePath(kSettingsFile);
 }
 
 QString WorkDir() {

@@ -20,11 +20,9 @@ bool ProgramDirIsOwn();
 // 3-D controls stand-in): the program's directory, or the installed data directory.
 QString ProgramFilesDir();
 
-// The settings file: "mordane.INI" in the working directory (the program's own
-// directory) for a copy of its own; $XDG_CONFIG_HOME/mordane/mordane.INI
-// (default ~/.config/mordane) for an installed copy.
-QString SettingsFilePath();
-// The directory of the settings file as a person would look for it.
+// The directory of the settings file as a person would look for it: the program's
+// directory for a copy of its own; $XDG_CONFIG_HOME/mordane (default
+// ~/.config/mordane) for an installed copy.
 QString SettingsDir();
 
 // The directory of the work files ("temp.lst", "temp.txt", "comment.bat"), which

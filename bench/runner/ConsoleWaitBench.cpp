@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString seconds = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("5");
     ConsoleToolRunner runner;
-    const CommandLine sleep{QStringLiteral("/bin/sleep"), {seconds}, QStringLiteral("sleep ") + seconds, {}};
+    const CommandLine sleep =
+        CommandLine::Masked(QStringLiteral("/bin/sleep"), {seconds}, QStringLiteral("sleep ") + seconds, {});
 
     const double cpu0 = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     const double wall0 = Seconds(CLOCK_MONOTONIC);

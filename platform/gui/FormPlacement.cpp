@@ -1,13 +1,16 @@
 #include "platform/gui/FormPlacement.h"
 
-#include "modules/WinUtil.h"
+#include "platform/gui/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
+std::optional<QPoint> CenterFormPosition(QSize screenTwips, QSize formTwips, bool normalState) {
+    if (!normalState)
+        return std::nullopt;
+    return QPoint((screenTwips.width() - formTwips.width()) / 2,
+                  (screenTwips.height() - formTwips.height()) / 2);
 }
 
 void CenterForm(QWidget* form) {

@@ -5,8 +5,10 @@
 #include <QRect>
 #include <QtMath>
 
+constexpr int kTwipsPerPixel = 15;
+
 inline int Twips(int twips) {
-    return qRound(twips / 15.0);
+    return qRound(twips / double(kTwipsPerPixel));
 }
 inline QRect TwipRect(int left, int top, int width, int height) {
     return QRect(Twips(left), Twips(top), Twips(width), Twips(height));

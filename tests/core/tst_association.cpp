@@ -58,15 +58,16 @@ private slots:
 
         QCOMPARE(ExecArgument(program) + " %f", exec.arg(base.path()));
         QCOMPARE(WriteDesktopEntry(program), 0);
-        const ClientRun valid = RunClient("desktop-file-validate", {DesktopEntryPath()});
-        QVERIFY2(valid.code == 0 && valid.out.isEmpty(), qPrintable(valid.out));
+        const RunResult valid = harness::Run("desktop-file-validate", {DesktopEntryPath()});
+        QVERIFY2(valid.exitCode == 0 && (valid.out + valid.err).isEmpty(),
+                 (valid.out + valid.err).constData());
 
         const QString archive = base.filePath("my backups/BACKUP 1.zip");
         QVERIFY(Write(archive, "PK\x05\x06" + QByteArray(18, '\0')));
         qputenv("MORDANE_TEST_RECORD", QFile::encodeName(record));
-        const ClientRun launched = RunClient("gio", {"launch", DesktopEntryPath(), archive});
+        const RunResult launched = harness::Run("gio", {"launch", DesktopEntryPath(), archive});
         qunsetenv("MORDANE_TEST_RECORD");
-        QCOMPARE(launched.code, 0);
+        QCOMPARE(launched.exitCode, 0);
         QTRY_VERIFY(Read(record).endsWith('\n'));
         QCOMPARE(QString::fromUtf8(Read(record)), program + "\n" + archive + "\n");
     }
@@ -101,9 +102,9 @@ private slots:
         QCOMPARE(Read(MimeAppsListPath()),
                  QByteArray("[Default Applications]\napplication/zip=mordane.desktop\n\n"
                             "[Added Associations]\napplication/zip=mordane.desktop;\n"));
-        const ClientRun query = RunClient("xdg-mime", {"query", "default", "application/zip"});
-        QCOMPARE(query.code, 0);
-        QCOMPARE(query.out.trimmed(), QStringLiteral("mordane.desktop"));
+        const RunResult query = harness::Run("xdg-mime", {"query", "default", "application/zip"});
+        QCOMPARE(query.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(query.out + query.err).trimmed(), QStringLiteral("mordane.desktop"));
     }
 
     void mimeAppsListKeepsOtherLines_data() {

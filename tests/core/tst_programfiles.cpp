@@ -3,6 +3,7 @@
 // user's configuration directory and a private work directory that nobody else
 // can have put in its place.
 
+#include "modules/Paths.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SystemInfo.h"
 #include "tests/support/ToolHarness.h"

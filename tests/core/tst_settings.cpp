@@ -2,9 +2,9 @@
 
 #include "modules/ArchiveTools.h"
 #include "platform/SystemInfo.h"
-#include "platform/doubles/RecordingMessageService.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
+#include "tests/doubles/RecordingMessageService.h"
 #include "tests/support/ToolHarness.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "platform/DosWildcard.h"
 #include "platform/FileSystem.h"
 #include "platform/SystemInfo.h"
-#include "platform/doubles/RecordingCtl3d.h"
+#include "tests/doubles/RecordingCtl3d.h"
 #include "tests/support/ToolHarness.h"
 
 #include <QDir>
@@ -45,8 +45,6 @@ private slots:
 
     void isWindows95_data();
     void isWindows95();
-
-    void centerFormPosition();
 
     void ctl3dRegisterThenAutoSubclass();
     void ctl3dUnregister();
@@ -258,15 +256,6 @@ void TestWinUtil::isWindows95() {
     QCOMPARE(IsWindows95(), win95);
     SetVersionWordForTest(nullptr);
     QVERIFY(!IsWindows95()); // this platform reports 3.10
-}
-
-void TestWinUtil::centerFormPosition() {
-    QCOMPARE(CenterFormPosition(QSize(9600, 7200), QSize(6000, 3000), true),
-             std::optional<QPoint>(QPoint(1800, 2100)));
-    QCOMPARE(CenterFormPosition(QSize(9600, 7200), QSize(6000, 3000), false), std::nullopt);
-    // Larger than the screen: overhangs both edges equally.
-    QCOMPARE(CenterFormPosition(QSize(9600, 7200), QSize(10600, 8200), true),
-             std::optional<QPoint>(QPoint(-500, -500)));
 }
 
 void TestWinUtil::ctl3dRegisterThenAutoSubclass() {

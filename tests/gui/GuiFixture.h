@@ -6,9 +6,9 @@
 
 #include "platform/SystemInfo.h"
 #include "platform/Volumes.h"
-#include "platform/doubles/RecordingCtl3d.h"
-#include "platform/doubles/RecordingMessageService.h"
 #include "state/Globals.h"
+#include "tests/doubles/RecordingCtl3d.h"
+#include "tests/doubles/RecordingMessageService.h"
 #include "tests/support/ToolHarness.h"
 
 #include <QDir>

@@ -11,44 +11,34 @@
 
 namespace zipchecks {
 
-struct Finished {
-    int code = -1;
-    QByteArray out;
-};
-
-// input: what the program reads on its standard input (then end of input).
-inline Finished Run(const QString& program, const QStringList& args, const QByteArray& input = {},
-                    const QString& workDir = {}) {
-    const RunResult run = harness::Run(program, args, workDir, input);
-    return {run.exitCode, run.out};
-}
-
 using harness::ReadFile;
 using harness::WriteFile;
 
 // Python's zipfile: every member read (so its CRC is checked), one line for each
 // with name, size, CRC and time, sorted; empty when the archive can't be read.
 inline QStringList MemberRecords(const QString& zip) {
-    const Finished r = Run("python3", {"-c",
-                                       "import sys, zipfile\n"
-                                       "z = zipfile.ZipFile(sys.argv[1])\n"
-                                       "rows = []\n"
-                                       "for i in z.infolist():\n"
-                                       "    z.read(i) if not i.flag_bits & 1 else None\n"
-                                       "    rows.append('%s %d %08x %s' % (i.filename, i.file_size, i.CRC,\n"
-                                       "                                 i.date_time))\n"
-                                       "print('\\n'.join(sorted(rows)))\n",
-                                       zip});
-    return r.code == 0 ? QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts) : QStringList();
+    const RunResult r =
+        harness::Run("python3", {"-c",
+                                 "import sys, zipfile\n"
+                                 "z = zipfile.ZipFile(sys.argv[1])\n"
+                                 "rows = []\n"
+                                 "for i in z.infolist():\n"
+                                 "    z.read(i) if not i.flag_bits & 1 else None\n"
+                                 "    rows.append('%s %d %08x %s' % (i.filename, i.file_size, i.CRC,\n"
+                                 "                                 i.date_time))\n"
+                                 "print('\\n'.join(sorted(rows)))\n",
+                                 zip});
+    return r.exitCode == 0 ? QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts) : QStringList();
 }
 
 // The archive comment's bytes as Python's zipfile reads them from the end record.
 inline QByteArray CommentBytes(const QString& zip) {
-    const Finished r = Run("python3", {"-c",
-                                       "import sys, zipfile\n"
-                                       "sys.stdout.write(zipfile.ZipFile(sys.argv[1]).comment.hex())\n",
-                                       zip});
-    return r.code == 0 ? QByteArray::fromHex(r.out) : QByteArray("(unreadable)");
+    const RunResult r =
+        harness::Run("python3", {"-c",
+                                 "import sys, zipfile\n"
+                                 "sys.stdout.write(zipfile.ZipFile(sys.argv[1]).comment.hex())\n",
+                                 zip});
+    return r.exitCode == 0 ? QByteArray::fromHex(r.out) : QByteArray("(unreadable)");
 }
 
 using harness::ZipinfoComment;

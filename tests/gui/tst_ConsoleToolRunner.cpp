@@ -73,10 +73,9 @@ void TestConsoleToolRunner::runShowsOutputAndPassesInput() {
     qputenv("STUB_RECORD", fx.path("record").toUtf8());
     qputenv("STUB_MODE", "progress");
     const QString code = QStringLiteral("t0p s3cret");
-    const CommandLine cmd{fx.toolPath("pkunzip"),
-                          {"/arc/B.zip", "-s", "-d", "/out"},
-                          "/pk/pkunzip /arc/B.zip -s" + code + " -d /out",
-                          code};
+    const CommandLine cmd =
+        CommandLine::Masked(fx.toolPath("pkunzip"), {"/arc/B.zip", "-s", "-d", "/out"},
+                            "/pk/pkunzip /arc/B.zip -s" + QString(code.size(), '*') + " -d /out", code);
     ConsoleToolRunner runner;
     QString title;
     bool busyWhileShown = false;
@@ -89,7 +88,7 @@ void TestConsoleToolRunner::runShowsOutputAndPassesInput() {
         busyWhileShown = runner.busy();
         // A second command while this one waits starts nothing.
         try {
-            runner.runAndWait({fx.toolPath("pkzip"), {}, "/pk/pkzip", ""}, 1);
+            runner.runAndWait(CommandLine::Masked(fx.toolPath("pkzip"), {}, "/pk/pkzip", ""), 1);
         } catch (const LaunchFailure& f) {
             nested = f.kind;
         }
@@ -161,7 +160,9 @@ void TestConsoleToolRunner::stopEndsLongRunningTool() {
             }
         });
     });
-    runner.runAndWait({fx.toolPath("zip2exe"), {"/arc/B.zip", "/out"}, "/pk/zip2exe /arc/B.zip /out", ""}, 1);
+    runner.runAndWait(CommandLine::Masked(fx.toolPath("zip2exe"), {"/arc/B.zip", "/out"},
+                                          "/pk/zip2exe /arc/B.zip /out", ""),
+                      1);
     QVERIFY(stoppedByKey);
     QCOMPARE(stopsAsked, 1);
     QCOMPARE(linesSent, 0); // Enter on Stop is no answer to the tool
@@ -178,7 +179,7 @@ void TestConsoleToolRunner::failedStartShowsNoWindow() {
     connect(&runner, &ConsoleToolRunner::windowOpened, this, [&] { ++opened; });
     std::optional<LaunchFailure::Kind> kind;
     try {
-        runner.runAndWait({fx.toolPath("pkzip"), {}, "/pk/pkzip", ""}, 1);
+        runner.runAndWait(CommandLine::Masked(fx.toolPath("pkzip"), {}, "/pk/pkzip", ""), 1);
     } catch (const LaunchFailure& f) {
         kind = f.kind;
     }
@@ -195,7 +196,8 @@ void TestConsoleToolRunner::failedRunKeepsItsWindow() {
     qputenv("STUB_EXIT", "2");
     qputenv("STUB_LINES", "1");
     ConsoleToolRunner runner;
-    const ToolOutcome outcome = runner.runAndWait({fx.toolPath("pkunzip"), {}, "/pk/pkunzip", ""}, 1);
+    const ToolOutcome outcome =
+        runner.runAndWait(CommandLine::Masked(fx.toolPath("pkunzip"), {}, "/pk/pkunzip", ""), 1);
     QCOMPARE(outcome.exitCode, 2);
     QCOMPARE(runner.window(), nullptr);
     QCOMPARE(runner.keptWindows().size(), 1);
@@ -209,7 +211,7 @@ void TestConsoleToolRunner::failedRunKeepsItsWindow() {
 
     // The next run, a success, closes only its own window.
     qputenv("STUB_EXIT", "0");
-    runner.runAndWait({fx.toolPath("pkunzip"), {}, "/pk/pkunzip", ""}, 1);
+    runner.runAndWait(CommandLine::Masked(fx.toolPath("pkunzip"), {}, "/pk/pkunzip", ""), 1);
     QCOMPARE(runner.keptWindows().size(), 1);
     QTest::keyClick(kept, Qt::Key_Escape);
     QTRY_VERIFY(runner.keptWindows().isEmpty());

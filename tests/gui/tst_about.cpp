@@ -2,7 +2,7 @@
 // free memory, refreshed at every activation.
 
 #include "forms/ABOUT.h"
-#include "platform/doubles/FixedSystemReport.h"
+#include "tests/doubles/FixedSystemReport.h"
 
 #include <QApplication>
 #include <QLabel>

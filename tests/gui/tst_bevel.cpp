@@ -1,7 +1,6 @@
-// The 3-D bevel: the lines the core computes and the pixels the painter makes
+// The 3-D bevel: the lines it is made of and the pixels the painter makes
 // of them on the parent's surface.
 
-#include "modules/WinUtil.h"
 #include "platform/gui/Bevel.h"
 
 #include <QApplication>

@@ -28,33 +28,33 @@ const QByteArray kLong = QByteArray(150, 'x') + " and fifty more characters past
 // one without a comment and several with one.
 struct CommentPanel : PanelDriver {
     CommentPanel() {
-        const Finished made =
-            Run("python3",
-                {"-c",
-                 "import sys, zipfile\n"
-                 "for name, comment in [('plain', b''), ('noted', b'Weekly backup'),\n"
-                 "                      ('multi', bytes.fromhex(sys.argv[1])),\n"
-                 "                      ('old', bytes.fromhex(sys.argv[2])),\n"
-                 "                      ('long', bytes.fromhex(sys.argv[3]))]:\n"
-                 "    with zipfile.ZipFile(name + '.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                 "        z.writestr(zipfile.ZipInfo('a.txt', (2020, 5, 17, 10, 30, 0)), 'alpha\\n')\n"
-                 "        z.writestr(zipfile.ZipInfo('sub/b.txt', (2021, 1, 2, 3, 4, 6)), 'beta\\n')\n"
-                 "        z.comment = comment\n"
-                 "for name, comment in [('big65534', b'y' * 65534), ('big65535', b'x' * 65535),\n"
-                 "                      ('bigcrlf', b'z' * 65533 + b'\\r\\n')]:\n"
-                 "    with zipfile.ZipFile(name + '.zip', 'w') as z:\n"
-                 "        z.writestr('a.txt', 'alpha\\n')\n"
-                 "        z.comment = comment\n"
-                 "data = open('noted.zip', 'rb').read()\n"
-                 "open('cut.zip', 'wb').write(data[:len(data) - 30])\n"
-                 "with zipfile.ZipFile('front.zip', 'w') as z:\n"
-                 "    z.writestr('a.txt', 'alpha\\n')\n"
-                 "    z.comment = b'Its own comment'\n"
-                 "data = open('front.zip', 'rb').read()\n"
-                 "open('front.zip', 'wb').write(b'MZ program in front' + data)\n",
-                 kMultiLine.toHex(), kCodePage.toHex(), kLong.toHex()},
-                {}, arc.path());
-        QCOMPARE(made.code, 0);
+        const RunResult made = harness::Run(
+            "python3",
+            {"-c",
+             "import sys, zipfile\n"
+             "for name, comment in [('plain', b''), ('noted', b'Weekly backup'),\n"
+             "                      ('multi', bytes.fromhex(sys.argv[1])),\n"
+             "                      ('old', bytes.fromhex(sys.argv[2])),\n"
+             "                      ('long', bytes.fromhex(sys.argv[3]))]:\n"
+             "    with zipfile.ZipFile(name + '.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+             "        z.writestr(zipfile.ZipInfo('a.txt', (2020, 5, 17, 10, 30, 0)), 'alpha\\n')\n"
+             "        z.writestr(zipfile.ZipInfo('sub/b.txt', (2021, 1, 2, 3, 4, 6)), 'beta\\n')\n"
+             "        z.comment = comment\n"
+             "for name, comment in [('big65534', b'y' * 65534), ('big65535', b'x' * 65535),\n"
+             "                      ('bigcrlf', b'z' * 65533 + b'\\r\\n')]:\n"
+             "    with zipfile.ZipFile(name + '.zip', 'w') as z:\n"
+             "        z.writestr('a.txt', 'alpha\\n')\n"
+             "        z.comment = comment\n"
+             "data = open('noted.zip', 'rb').read()\n"
+             "open('cut.zip', 'wb').write(data[:len(data) - 30])\n"
+             "with zipfile.ZipFile('front.zip', 'w') as z:\n"
+             "    z.writestr('a.txt', 'alpha\\n')\n"
+             "    z.comment = b'Its own comment'\n"
+             "data = open('front.zip', 'rb').read()\n"
+             "open('front.zip', 'wb').write(b'MZ program in front' + data)\n",
+             kMultiLine.toHex(), kCodePage.toHex(), kLong.toHex()},
+            arc.path());
+        QCOMPARE(made.exitCode, 0);
 
         // What "temp.txt" holds while the batch runs, and whether the pointer
         // is the hourglass meanwhile.
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(!fx.hourglass);
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(MemberRecords(zip), members);
-        QCOMPARE(Run("unzip", {"-tqq", zip}).code, 0);
+        QCOMPARE(harness::Run("unzip", {"-tqq", zip}).exitCode, 0);
         // The panel is not reset.
         QCOMPARE(gMode, int(ModeComment));
         QCOMPARE(gZipFile, zip);

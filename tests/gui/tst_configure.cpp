@@ -9,7 +9,7 @@
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
-#include "tests/ToolCopy.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -306,7 +306,7 @@ private slots:
     // directory, which holds the tools, and Save Configuration at once keeps it.
     void firstRunSavesTheDirectoryShownAtOnce() {
         GuiFixture fx;
-        QCOMPARE(CopyTools(fx.programDir.path()), QString());
+        QCOMPARE(harness::CopyTools(fx.programDir.path()), QString());
         MainFrm w;
         QVERIFY(w.Form_Load(QString())); // no settings: first run
         w.show();

@@ -15,6 +15,7 @@
 #include "forms/QUICK.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/Paths.h"
 #include "platform/DesktopAssociation.h"
 #include "platform/ProgramFiles.h"
 #include "platform/gui/DBPush.h"
@@ -227,8 +228,8 @@ private slots:
         fx.pressOK();
         QCOMPARE(fx.messages.texts(), QStringList{"BACKUP.exe made"});
         const QString exe = QDir(extracted.path()).filePath("BACKUP.exe");
-        QCOMPARE(Run("unzip", {"-tqq", exe}).code, 0);
-        QCOMPARE(Run(exe, {"-d", QDir(extracted.path()).filePath("run")}).code, 0);
+        QCOMPARE(harness::Run("unzip", {"-tqq", exe}).exitCode, 0);
+        QCOMPARE(harness::Run(exe, {"-d", QDir(extracted.path()).filePath("run")}).exitCode, 0);
         QCOMPARE(ReadFile(QDir(extracted.path()).filePath("run/a.txt")), QByteArray("alpha\n"));
 
         // The comment, through the batch in the private work directory.
@@ -276,8 +277,8 @@ private slots:
         if (!packagedFound)
             QVERIFY(
                 ReadFile(DesktopEntryPath()).contains("Exec=" + QFile::encodeName(bin) + "/mordane %f\n"));
-        const ClientRun query = RunClient("xdg-mime", {"query", "default", kZipMimeType});
-        QCOMPARE(query.out.trimmed(), kDesktopEntryName);
+        const RunResult query = harness::Run("xdg-mime", {"query", "default", kZipMimeType});
+        QCOMPARE(QString::fromUtf8(query.out.trimmed()), kDesktopEntryName);
         QVERIFY(QFile::remove(MimeAppsListPath()));
         qputenv("XDG_DATA_DIRS", oldDirs);
         qunsetenv("XDG_DATA_HOME");

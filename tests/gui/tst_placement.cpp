@@ -13,6 +13,7 @@ class TestPlacement : public QObject {
 private slots:
     void centresNormalForm();
     void maximisedFormStays();
+    void centerFormPosition();
 };
 
 void TestPlacement::centresNormalForm() {
@@ -32,6 +33,15 @@ void TestPlacement::maximisedFormStays() {
     const QPoint before = form.pos();
     CenterForm(&form);
     QCOMPARE(form.pos(), before);
+}
+
+void TestPlacement::centerFormPosition() {
+    QCOMPARE(CenterFormPosition(QSize(9600, 7200), QSize(6000, 3000), true),
+             std::optional<QPoint>(QPoint(1800, 2100)));
+    QCOMPARE(CenterFormPosition(QSize(9600, 7200), QSize(6000, 3000), false), std::nullopt);
+    // Larger than the screen: overhangs both edges equally.
+    QCOMPARE(CenterFormPosition(QSize(9600, 7200), QSize(10600, 8200), true),
+             std::optional<QPoint>(QPoint(-500, -500)));
 }
 
 QTEST_MAIN(TestPlacement)

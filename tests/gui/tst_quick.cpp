@@ -9,6 +9,7 @@
 #include "modules/WinUtil.h"
 #include "platform/DesktopAssociation.h"
 #include "tests/DesktopClients.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -177,10 +178,11 @@ private slots:
             fx.messages.boxes.clear();
         }
         QVERIFY(dialog.isVisible());
-        const ClientRun query = RunClient("xdg-mime", {"query", "default", "application/zip"});
-        QCOMPARE(query.out.trimmed(), QStringLiteral("mordane.desktop"));
-        const ClientRun valid = RunClient("desktop-file-validate", {DesktopEntryPath()});
-        QVERIFY2(valid.code == 0 && valid.out.isEmpty(), qPrintable(valid.out));
+        const RunResult query = harness::Run("xdg-mime", {"query", "default", "application/zip"});
+        QCOMPARE(QString::fromUtf8(query.out + query.err).trimmed(), QStringLiteral("mordane.desktop"));
+        const RunResult valid = harness::Run("desktop-file-validate", {DesktopEntryPath()});
+        QVERIFY2(valid.exitCode == 0 && (valid.out + valid.err).isEmpty(),
+                 (valid.out + valid.err).constData());
         const QString entry = QString::fromUtf8(Read(DesktopEntryPath()));
         QVERIFY(entry.contains("\nExec=\"" + fx.programDir.filePath("My Programs/mordane") + "\" %f\n"));
         // The icon is the program's picture, as a PNG of the hicolor size.
@@ -240,8 +242,9 @@ private slots:
         dialog.CmndEnable->click();
         QCOMPARE(fx.messages.texts(), QStringList{"Setup successful."});
         // GLib, which loads an entry only when its program exists, names it too.
-        const ClientRun mime = RunClient("gio", {"mime", "application/zip"});
-        QVERIFY2(mime.out.section('\n', 0, 0).endsWith(": mordane.desktop"), qPrintable(mime.out));
+        const RunResult gioMime = harness::Run("gio", {"mime", "application/zip"});
+        const QString mime = QString::fromUtf8(gioMime.out + gioMime.err);
+        QVERIFY2(mime.section('\n', 0, 0).endsWith(": mordane.desktop"), qPrintable(mime));
 
         const QString archive = fx.homes.filePath("my backups/OLD WORK.zip");
         QDir().mkpath(QFileInfo(archive).path());
@@ -251,8 +254,9 @@ private slots:
         zip.close();
         qputenv("QT_QPA_PLATFORM", "offscreen");
         const QString output = fx.homes.filePath("gio.out");
-        const ClientRun launched = RunClient("gio", {"launch", DesktopEntryPath(), archive}, output);
-        QVERIFY2(launched.code == 0, Read(output).constData());
+        const RunResult launched =
+            harness::Run("gio", {"launch", DesktopEntryPath(), archive}, {}, {}, {}, output);
+        QVERIFY2(launched.exitCode == 0, Read(output).constData());
         QList<pid_t> pids;
         QElapsedTimer waited;
         waited.start();

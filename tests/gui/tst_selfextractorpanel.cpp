@@ -29,8 +29,9 @@ struct SelfPanel : PanelDriver {
         WriteFile(arcPath("a.txt"), "alpha\n");
         WriteFile(arcPath("sub/b.txt"), "beta\n");
         WriteFile(arcPath("secret.txt"), "the treasure\n");
-        QCOMPARE(Run("zip", {"-qr", "BACKUP.zip", "a.txt", "sub"}, {}, arc.path()).code, 0);
-        QCOMPARE(Run("zip", {"-q", "-P", kCodeWord, "BACKUP.zip", "secret.txt"}, {}, arc.path()).code, 0);
+        QCOMPARE(harness::Run("zip", {"-qr", "BACKUP.zip", "a.txt", "sub"}, arc.path()).exitCode, 0);
+        QCOMPARE(
+            harness::Run("zip", {"-q", "-P", kCodeWord, "BACKUP.zip", "secret.txt"}, arc.path()).exitCode, 0);
         for (const char* name : {"a.txt", "sub/b.txt", "secret.txt"})
             QVERIFY(QFile::remove(arcPath(name)));
         onConsole = [this](ConsoleWindow* console) {
@@ -124,19 +125,19 @@ private slots:
         fx.verifyFresh();
 
         // Still an archive for Info-ZIP: listed, and every member tests with the code word.
-        const Finished listing = Run("unzip", {"-l", exe});
-        QCOMPARE(listing.code, 0);
+        const RunResult listing = harness::Run("unzip", {"-l", exe});
+        QCOMPARE(listing.exitCode, 0);
         for (const char* name : {" a.txt\n", " secret.txt\n", " sub/\n", " sub/b.txt\n"})
             QVERIFY2(listing.out.contains(name), listing.out.constData());
-        QCOMPARE(Run("unzip", {"-tqq", "-P", kCodeWord, exe}).code, 0);
+        QCOMPARE(harness::Run("unzip", {"-tqq", "-P", kCodeWord, exe}).exitCode, 0);
         // The program's own reader walks from the first byte, and a program does
         // not start with a member: it lists nothing.
         const ZipListing walked = WalkZipDirectory(exe);
         QVERIFY(walked.lines.isEmpty() && !walked.commentFound);
 
         // Run where a person would run it, answering the code word it asks for.
-        const Finished extracted = Run(exe, {}, kCodeWord + "\n", fx.run.path());
-        QCOMPARE(extracted.code, 0);
+        const RunResult extracted = harness::Run(exe, {}, fx.run.path(), kCodeWord + "\n");
+        QCOMPARE(extracted.exitCode, 0);
         const QDir ran(fx.run.path());
         QCOMPARE(ReadFile(ran.filePath("a.txt")), QByteArray("alpha\n"));
         QCOMPARE(ReadFile(ran.filePath("sub/b.txt")), QByteArray("beta\n"));
@@ -203,7 +204,7 @@ private slots:
                                               "ELF"),
                  made);
         if (made)
-            QCOMPARE(Run("unzip", {"-tqq", "-P", kCodeWord, written}).code, 0);
+            QCOMPARE(harness::Run("unzip", {"-tqq", "-P", kCodeWord, written}).exitCode, 0);
         if (beside && !sameDirectory)
             QCOMPARE(ReadFile(fx.arcPath("BACKUP.exe")), QByteArray("old beside\n"));
         if (!made && inDestination)
@@ -226,7 +227,7 @@ private slots:
         QCOMPARE(fx.messages.texts(), QStringList{"BACKUP.exe made"});
         QCOMPARE(fx.consoles, 1);
         QVERIFY(!fx.consoleText.contains("overwrite"));
-        QCOMPARE(Run("unzip", {"-tqq", "-P", kCodeWord, fx.arcPath("BACKUP.exe")}).code, 0);
+        QCOMPARE(harness::Run("unzip", {"-tqq", "-P", kCodeWord, fx.arcPath("BACKUP.exe")}).exitCode, 0);
         QCOMPARE(ReadFile(fx.arcPath("backup.exe")), QByteArray("another program\n"));
     }
 

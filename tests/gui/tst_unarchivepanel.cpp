@@ -21,7 +21,7 @@
 #include "platform/gui/TabStopDelegate.h"
 #include "platform/gui/Twips.h"
 #include "state/WorkFiles.h"
-#include "tests/ToolCopy.h"
+#include "tests/support/ToolHarness.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -95,7 +95,7 @@ const QMap<QString, QByteArray> kSources{
 // holds the real tools, with a directory of archives made by pkzip shown.
 struct UnarchivePanel : GuiFixture {
     explicit UnarchivePanel(bool enterMode = true) {
-        const QString copied = CopyTools(programDir.path());
+        const QString copied = harness::CopyTools(programDir.path());
         QVERIFY2(copied.isEmpty(), qPrintable(copied));
         writeSettings(programDir.path());
         SetToolRunner(&runner);

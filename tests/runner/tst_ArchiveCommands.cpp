@@ -6,8 +6,8 @@
 #include "modules/ArchiveTools.h"
 #include "modules/ToolCommands.h"
 #include "platform/ProcessRunner.h"
-#include "platform/doubles/RecordingMessageService.h"
 #include "state/Globals.h"
+#include "tests/doubles/RecordingMessageService.h"
 #include "tests/support/ToolHarness.h"
 
 #include <QDir>

@@ -53,7 +53,7 @@ void TestProcessRunner::argumentsReachToolUnchanged() {
                            "line\nbreak",
                            ""};
     ProcessRunner runner;
-    runner.runAndWait({fx.toolPath("pkzip"), args, "shown text", ""}, 1);
+    runner.runAndWait(CommandLine::Masked(fx.toolPath("pkzip"), args, "shown text", ""), 1);
     const auto runs = fx.records();
     QCOMPARE(runs.size(), 1);
     QCOMPARE(ToolFixture::arguments(runs[0]), args);
@@ -68,15 +68,14 @@ void TestProcessRunner::codeWordOnlyInEnvironment() {
     qputenv("STUB_RECORD", fx.path("record").toUtf8());
     const QByteArray code = "c0de w0rd";
     ProcessRunner runner;
-    const CommandLine cmd{fx.toolPath("pkunzip"),
-                          {"/arc/B.zip", "-s", "-d", "/out"},
-                          "/pk/pkunzip /arc/B.zip -s" + QString::fromUtf8(code) + " -d /out",
-                          QString::fromUtf8(code)};
+    const CommandLine cmd = CommandLine::Masked(
+        fx.toolPath("pkunzip"), {"/arc/B.zip", "-s", "-d", "/out"},
+        "/pk/pkunzip /arc/B.zip -s" + QString(code.size(), '*') + " -d /out", QString::fromUtf8(code));
     runner.runAndWait(cmd, 1);
     // A variable left in the program's own environment never reaches a tool
     // that was given no code word.
     qputenv(kCodeWordVariable, "stale");
-    runner.runAndWait({fx.toolPath("pkunzip"), {"/arc/B.zip"}, "", ""}, 1);
+    runner.runAndWait(CommandLine::Masked(fx.toolPath("pkunzip"), {"/arc/B.zip"}, "", ""), 1);
 
     const auto runs = fx.records();
     QCOMPARE(runs.size(), 2);
@@ -92,21 +91,24 @@ void TestProcessRunner::launchFailures() {
     ToolFixture fx(ToolFixture::Tools::Stub);
     ProcessRunner runner;
     QVERIFY(QFile::remove(fx.toolPath("pkzip")));
-    QCOMPARE(failureOf(runner, {fx.toolPath("pkzip"), {}, "", ""}), LaunchFailure::NotFound);
+    QCOMPARE(failureOf(runner, CommandLine::Masked(fx.toolPath("pkzip"), {}, "", "")),
+             LaunchFailure::NotFound);
     // No run bit at all: not even root may start it.
     QVERIFY(QFile::setPermissions(fx.toolPath("zip2exe"),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    QCOMPARE(failureOf(runner, {fx.toolPath("zip2exe"), {}, "", ""}), LaunchFailure::Other);
+    QCOMPARE(failureOf(runner, CommandLine::Masked(fx.toolPath("zip2exe"), {}, "", "")),
+             LaunchFailure::Other);
     // A directory exists but is no program.
-    QCOMPARE(failureOf(runner, {fx.program, {}, "", ""}), LaunchFailure::Other);
+    QCOMPARE(failureOf(runner, CommandLine::Masked(fx.program, {}, "", "")), LaunchFailure::Other);
     QVERIFY(!runner.busy());
     // The runner is usable again after a failure.
-    QCOMPARE(failureOf(runner, {fx.toolPath("pkunzip"), {}, "", ""}), std::nullopt);
+    QCOMPARE(failureOf(runner, CommandLine::Masked(fx.toolPath("pkunzip"), {}, "", "")), std::nullopt);
     // RunAndWait answers a failed start as the run's end.
     SetToolRunner(&runner);
-    QCOMPARE(RunAndWait({fx.toolPath("pkzip"), {}, "", ""}, 1).end, ToolEnd::NotFound);
-    QCOMPARE(RunAndWait({fx.toolPath("zip2exe"), {}, "", ""}, 1).end, ToolEnd::CouldNotStart);
-    QCOMPARE(RunAndWait({fx.toolPath("pkunzip"), {}, "", ""}, 1).end, ToolEnd::Finished);
+    QCOMPARE(RunAndWait(CommandLine::Masked(fx.toolPath("pkzip"), {}, "", ""), 1).end, ToolEnd::NotFound);
+    QCOMPARE(RunAndWait(CommandLine::Masked(fx.toolPath("zip2exe"), {}, "", ""), 1).end,
+             ToolEnd::CouldNotStart);
+    QCOMPARE(RunAndWait(CommandLine::Masked(fx.toolPath("pkunzip"), {}, "", ""), 1).end, ToolEnd::Finished);
     SetToolRunner(nullptr);
 }
 
@@ -119,10 +121,10 @@ void TestProcessRunner::nestedRunWhileBusyFails() {
     bool busyWhileRunning = false;
     connect(&runner, &ProcessRunner::started, this, [&] {
         busyWhileRunning = runner.busy();
-        nested = failureOf(runner, {fx.toolPath("pkunzip"), {}, "", ""});
+        nested = failureOf(runner, CommandLine::Masked(fx.toolPath("pkunzip"), {}, "", ""));
         runner.closeInput();
     });
-    runner.runAndWait({fx.toolPath("pkzip"), {}, "", ""}, 1);
+    runner.runAndWait(CommandLine::Masked(fx.toolPath("pkzip"), {}, "", ""), 1);
     QVERIFY(busyWhileRunning);
     QCOMPARE(nested, LaunchFailure::Other);
     QVERIFY(!runner.busy());
@@ -144,7 +146,7 @@ void TestProcessRunner::outputAndInputWhileRunning() {
         }
     });
     QSignalSpy finished(&runner, &ProcessRunner::finished);
-    runner.runAndWait({fx.toolPath("pkunzip"), {}, "", ""}, 1);
+    runner.runAndWait(CommandLine::Masked(fx.toolPath("pkunzip"), {}, "", ""), 1);
     QVERIFY(answered);
     QCOMPARE(output, QByteArray("Answer (y/n)?got: yes, please\n"));
     QCOMPARE(finished.size(), 1);
@@ -163,7 +165,8 @@ void TestProcessRunner::stopEndsToolAndItsChildren() {
         pid = p;
         runner.stop();
     });
-    const ToolOutcome outcome = runner.runAndWait({"/bin/sh", {fx.program + "/long.sh"}, "", ""}, 1);
+    const ToolOutcome outcome =
+        runner.runAndWait(CommandLine::Masked("/bin/sh", {fx.program + "/long.sh"}, "", ""), 1);
     QCOMPARE(outcome.end, ToolEnd::Stopped);
     QVERIFY(!outcome.succeeded());
     QVERIFY(pid > 0);
@@ -191,7 +194,7 @@ void TestProcessRunner::outcomeOfRun() {
     qputenv("STUB_EXIT", exitCode);
     qputenv("STUB_LINES", QByteArray::number(lines));
     ProcessRunner runner;
-    const ToolOutcome outcome = runner.runAndWait({fx.toolPath("pkunzip"), {}, "", ""}, 1);
+    const ToolOutcome outcome = runner.runAndWait(CommandLine::Masked(fx.toolPath("pkunzip"), {}, "", ""), 1);
     QCOMPARE(outcome.end, ToolEnd::Finished);
     QCOMPARE(outcome.exitCode, exitCode.toInt());
     QCOMPARE(outcome.succeeded(), exitCode == "0");

@@ -20,6 +20,8 @@ private slots:
     void commentLinePlainPaths();
     void commentLineQuotesSpecialCharacters();
     void maskedText();
+    void codeSwitchesReadBack_data();
+    void codeSwitchesReadBack();
 };
 
 void TestToolCommands::pkzipRows_data() {
@@ -60,15 +62,17 @@ void TestToolCommands::pkzipRows() {
     QFETCH(QString, fileSpec);
     QFETCH(QString, text);
     QFETCH(QStringList, arguments);
-    const ToolLine cmd = PkzipCommand({.pkzipDir = "/pk",
-                                       .codeWord = CodeWordOf(""),
-                                       .destDir = "/arc/",
-                                       .zipName = "BACKUP.zip",
-                                       .recurse = recurse,
-                                       .span = span,
-                                       .moveFiles = MoveFilesOf(move),
-                                       .fileSpec = fileSpec});
-    QCOMPARE(cmd.text, text);
+    QString cmdText;
+    const CommandLine cmd = PkzipCommand({.pkzipDir = "/pk",
+                                          .codeWord = CodeWordOf(""),
+                                          .destDir = "/arc/",
+                                          .zipName = "BACKUP.zip",
+                                          .recurse = recurse,
+                                          .span = span,
+                                          .moveFiles = MoveFilesOf(move),
+                                          .fileSpec = fileSpec},
+                                         &cmdText);
+    QCOMPARE(cmdText, text);
     QCOMPARE(cmd.program, QStringLiteral("/pk/pkzip"));
     QCOMPARE(cmd.arguments, arguments);
     QVERIFY(cmd.codeWord.isEmpty());
@@ -78,15 +82,17 @@ void TestToolCommands::pkzipPassSwitch() {
     // The switch text stands between "pkzip " and the destination; the tool gets
     // "-s" alone and the code travels apart. Blanks in paths stay inside one argument.
     const QString code = QStringLiteral("k3y");
-    const ToolLine cmd = PkzipCommand({.pkzipDir = "/my tools",
-                                       .codeWord = CodeWordOf("-s" + code + " "),
-                                       .destDir = "/my arc/",
-                                       .zipName = "a b.zip",
-                                       .recurse = true,
-                                       .span = true,
-                                       .moveFiles = MoveFilesOf(""),
-                                       .fileSpec = "@temp.lst"});
-    QCOMPARE(cmd.text, "/my tools/pkzip -ex -s" + code + " /my arc/a b.zip -&-rp @temp.lst");
+    QString cmdText;
+    const CommandLine cmd = PkzipCommand({.pkzipDir = "/my tools",
+                                          .codeWord = CodeWordOf("-s" + code + " "),
+                                          .destDir = "/my arc/",
+                                          .zipName = "a b.zip",
+                                          .recurse = true,
+                                          .span = true,
+                                          .moveFiles = MoveFilesOf(""),
+                                          .fileSpec = "@temp.lst"},
+                                         &cmdText);
+    QCOMPARE(cmdText, "/my tools/pkzip -ex -s" + code + " /my arc/a b.zip -&-rp @temp.lst");
     QCOMPARE(cmd.program, QStringLiteral("/my tools/pkzip"));
     QCOMPARE(cmd.arguments, (QStringList{"-ex", "-s", "/my arc/a b.zip", "-&-rp", "@temp.lst"}));
     QCOMPARE(cmd.codeWord, code);
@@ -145,19 +151,22 @@ void TestToolCommands::pkunzipLines() {
     QFETCH(QString, text);
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
-    const ToolLine cmd = PkunzipCommand({.pkzipDir = pkzipDir,
-                                         .target = UnzipTargetOf(unzipSpec),
-                                         .codeWord = CodeWordOf(passSwitch),
-                                         .destDir = "/out"});
-    QCOMPARE(cmd.text, text);
+    QString cmdText;
+    const CommandLine cmd = PkunzipCommand({.pkzipDir = pkzipDir,
+                                            .target = UnzipTargetOf(unzipSpec),
+                                            .codeWord = CodeWordOf(passSwitch),
+                                            .destDir = "/out"},
+                                           &cmdText);
+    QCOMPARE(cmdText, text);
     QCOMPARE(cmd.program, program);
     QCOMPARE(cmd.arguments, arguments);
     QCOMPARE(cmd.codeWord, passSwitch.isEmpty() ? QString() : QStringLiteral("k3y"));
 }
 
 void TestToolCommands::zip2exeLine() {
-    const ToolLine cmd = Zip2ExeCommand("/pk", "/arc/BACKUP.ZIP", "/out");
-    QCOMPARE(cmd.text, QStringLiteral("/pk/zip2exe /arc/BACKUP.ZIP /out"));
+    QString cmdText;
+    const CommandLine cmd = Zip2ExeCommand("/pk", "/arc/BACKUP.ZIP", "/out", &cmdText);
+    QCOMPARE(cmdText, QStringLiteral("/pk/zip2exe /arc/BACKUP.ZIP /out"));
     QCOMPARE(cmd.program, QStringLiteral("/pk/zip2exe"));
     QCOMPARE(cmd.arguments, (QStringList{"/arc/BACKUP.ZIP", "/out"}));
 }
@@ -165,15 +174,19 @@ void TestToolCommands::zip2exeLine() {
 void TestToolCommands::rootToolDirectory() {
     // pkzip's and zip2exe's lines always insert the separator; pkunzip's checks
     // for it (see pkunzipLines). A doubled "/" still names the program.
-    const ToolLine zip = PkzipCommand({.pkzipDir = "/",
-                                       .codeWord = CodeWordOf(""),
-                                       .destDir = "/arc/",
-                                       .zipName = "B.zip",
-                                       .moveFiles = MoveFilesOf(""),
-                                       .fileSpec = "@temp.lst"});
-    QCOMPARE(zip.text, QStringLiteral("//pkzip /arc/B.zip @temp.lst"));
+    QString zipText;
+    const CommandLine zip = PkzipCommand({.pkzipDir = "/",
+                                          .codeWord = CodeWordOf(""),
+                                          .destDir = "/arc/",
+                                          .zipName = "B.zip",
+                                          .moveFiles = MoveFilesOf(""),
+                                          .fileSpec = "@temp.lst"},
+                                         &zipText);
+    QCOMPARE(zipText, QStringLiteral("//pkzip /arc/B.zip @temp.lst"));
     QCOMPARE(zip.program, QStringLiteral("//pkzip"));
-    QCOMPARE(Zip2ExeCommand("/", "/arc/B.zip", "/out").text, QStringLiteral("//zip2exe /arc/B.zip /out"));
+    QString zip2exeText;
+    Zip2ExeCommand("/", "/arc/B.zip", "/out", &zip2exeText);
+    QCOMPARE(zip2exeText, QStringLiteral("//zip2exe /arc/B.zip /out"));
     QCOMPARE(CommentBatchLine("/", "/arc/B.zip", "/prog"),
              QStringLiteral("//pkzip /arc/B.zip -z < /prog/temp.txt"));
 }
@@ -223,11 +236,30 @@ void TestToolCommands::commentLineQuotesSpecialCharacters() {
 }
 
 void TestToolCommands::maskedText() {
-    const ToolLine cmd = PkunzipCommand({.pkzipDir = "/pk",
-                                         .target = UnzipTargetOf("/arc/B.zip"),
-                                         .codeWord = CodeWordOf(" -sk3y"),
-                                         .destDir = "/out"});
+    QString cmdText;
+    const CommandLine cmd = PkunzipCommand({.pkzipDir = "/pk",
+                                            .target = UnzipTargetOf("/arc/B.zip"),
+                                            .codeWord = CodeWordOf(" -sk3y"),
+                                            .destDir = "/out"},
+                                           &cmdText);
     QCOMPARE(cmd.maskedText(), QStringLiteral("/pk/pkunzip /arc/B.zip -s*** -d /out"));
+}
+
+void TestToolCommands::codeSwitchesReadBack_data() {
+    QTest::addColumn<QString>("code");
+    QTest::newRow("plain") << "k3y";
+    QTest::newRow("leading blank") << " k3y";
+    QTest::newRow("switch letters inside") << "a-sb";
+    QTest::newRow("one letter") << "s";
+}
+
+void TestToolCommands::codeSwitchesReadBack() {
+    // The options and the code-word dialog write the switch texts that the lines read back.
+    QFETCH(QString, code);
+    QCOMPARE(ArchiveCodeSwitch(code), "-s" + code + " ");
+    QCOMPARE(ExtractCodeSwitch(code), " -s" + code);
+    QCOMPARE(CodeWordOf(ArchiveCodeSwitch(code)), std::optional<QString>(code));
+    QCOMPARE(CodeWordOf(ExtractCodeSwitch(code)), std::optional<QString>(code));
 }
 
 QTEST_GUILESS_MAIN(TestToolCommands)

@@ -30,7 +30,7 @@ QString Client(const QString& name) {
 }
 
 RunResult Run(const QString& program, const QStringList& args, const QString& workDir,
-              const QByteArray& input, const QProcessEnvironment& extra) {
+              const QByteArray& input, const QProcessEnvironment& extra, const QString& outputFile) {
     RunResult result;
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -39,6 +39,10 @@ RunResult Run(const QString& program, const QStringList& args, const QString& wo
     env.insert(extra);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workDir);
+    if (!outputFile.isEmpty()) {
+        process.setStandardOutputFile(outputFile);
+        process.setStandardErrorFile(outputFile);
+    }
     process.start(program, args);
     if (!process.waitForStarted(10000))
         return result;

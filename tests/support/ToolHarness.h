@@ -31,8 +31,11 @@ QString Tool(const QString& name);
 QString Client(const QString& name);
 // Runs a program in workDir with `input` on its standard input (then closed) and the
 // caller's environment plus `extra`; a stale code word of the caller's is left out.
+// outputFile: where standard output and error go in place of pipes (out and err stay
+// empty), for a program whose children outlive it and would die writing to a closed pipe.
 RunResult Run(const QString& program, const QStringList& args, const QString& workDir = {},
-              const QByteArray& input = {}, const QProcessEnvironment& extra = {});
+              const QByteArray& input = {}, const QProcessEnvironment& extra = {},
+              const QString& outputFile = {});
 // Python's zipfile: `script` sees the arguments in sys.argv and the code word in os.environ["PW"].
 RunResult Python(const QString& script, const QStringList& args, const QString& codeWord = {});
 QString NewCodeWord(); // random per run; never printed

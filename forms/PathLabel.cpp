@@ -1,4 +1,4 @@
-#include "platform/gui/PathLabel.h"
+#include "forms/PathLabel.h"
 
 #include "modules/Paths.h"
 

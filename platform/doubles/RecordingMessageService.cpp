@@ -1,1 +1,0 @@
-#include "platform/doubles/RecordingMessageService.h"
