@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <numeric>
 
 namespace {
 
@@ -237,6 +238,10 @@ private slots:
         fx.w.ReadZipDirectory(zip);
         QCOMPARE(fx.w.LstView->count(), 2 * listing.lines().size());
         QCOMPARE(fx.w.LstAlt->model()->rowCount(), 2 * listing.lines().size());
+        for (int i = 0; i < fx.w.LstView->count(); ++i) {
+            QCOMPARE(fx.w.LstView->lineText(i), shown[i % shown.size()]);
+            QCOMPARE(fx.w.LstAlt->model()->index(i, 0).data().toString(), names[i % names.size()]);
+        }
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -292,6 +297,30 @@ private slots:
         QVERIFY(fx.w.UnZipFile->text().isEmpty() && fx.w.LstView->count() == 0);
         QVERIFY(!QFileInfo::exists(fx.path(kTempList)));
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Ctrl+A chooses every line, and a name typed in the view finds its line
+    // as in any list; the list for pkunzip then holds every member in order.
+    void everyLineByCtrlA() {
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        fx.pickArchive("ARC.ZIP");
+        const QStringList names = WalkZipDirectory(fx.archive("ARC.ZIP")).names();
+        fx.w.LstView->setFocus();
+        QTest::keyClicks(fx.w.LstView, "/de");
+        QCOMPARE(fx.w.LstView->currentRow(), fx.lineOf("docs/sub/deep.bin"));
+        QTest::keySequence(fx.w.LstView, QKeySequence::SelectAll);
+        QList<int> all(names.size());
+        std::iota(all.begin(), all.end(), 0);
+        QCOMPARE(fx.selectedRows(fx.w.LstView), all);
+        QCOMPARE(fx.selectedRows(fx.w.LstAlt), all);
+        QCOMPARE(fx.w.UnZipFile->text(), QStringLiteral("selected files"));
+        fx.chooseDestination();
+        fx.pressOK();
+
+        QCOMPARE(fx.messages.texts(), QStringList{"Unarchiving complete."});
+        QCOMPARE(fx.runner.lists.value(0), (names.join("\r\n") + "\r\n").toUtf8());
+        QCOMPARE(FilesIn(fx.dest.path()), kSources);
     }
 
     void wholeArchive() {
