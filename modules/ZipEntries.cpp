@@ -2,6 +2,8 @@
 
 #include "modules/ZipDirectory.h"
 
+#include <algorithm>
+
 namespace {
 
 int Digits(quint64 value) {
