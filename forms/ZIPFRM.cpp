@@ -274,8 +274,7 @@ void MainFrm::ResetPanels() {
         const QSignalBlocker quiet(TxtWildCard);
         TxtWildCard->setText(QStringLiteral("*.*"));
     }
-    LstView->clear();
-    LstAlt->clear();
+    LstView->clear(); // and LstAlt, a view of the same listing
     gPassSwitch.clear();
     gMoveSwitch.clear();
     TxtShowCom->clear();
@@ -468,10 +467,8 @@ void MainFrm::DriveSel_Change() {
             MsgBox(QStringLiteral(" Check Disk Drive."), MsgIcon::Exclamation);
         return;
     }
-    if (!UnArcDestDirOpt->isChecked()) {
+    if (!UnArcDestDirOpt->isChecked())
         LstView->clear();
-        LstAlt->clear();
-    }
     if (ViewExpanded)
         NarrowContentsView();
 }
@@ -480,10 +477,8 @@ void MainFrm::DirSel_Change() {
     const QString path = DirSel->path();
     FileSel->setPath(path);
     FileSelArc->setPath(path);
-    if (!UnArcDestDirOpt->isChecked()) {
+    if (!UnArcDestDirOpt->isChecked())
         LstView->clear();
-        LstAlt->clear();
-    }
     // Each panel's destination option makes every new directory its destination.
     struct Destination {
         int mode;

@@ -27,6 +27,7 @@ class QMimeData;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
@@ -112,7 +113,7 @@ public:
     FileListBox* FileSelArc = nullptr;
     QLineEdit* TxtWildCard = nullptr;
     ContentsListBox* LstView = nullptr;
-    QListWidget* LstAlt = nullptr;
+    QListView* LstAlt = nullptr; // the listing's full names: a view of LstView's rows
     QPushButton* CmndOK = nullptr;
     QPushButton* CmndExpand = nullptr;
 

@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -251,7 +252,10 @@ void MainFrm::BuildPanelControls() {
     UseFont(LstView, DesignFont(kDefaultPoints, true));
     LstView->setAccessibleName(QStringLiteral("File Contents"));
     LstView->setItemDelegate(new TabStopDelegate(LstView));
-    LstAlt = ListBox(Frame2, QStringLiteral("LstAlt"), TwipRect(360, 2040, 1575, 225), true, QString());
+    LstAlt = Place(new QListView(Frame2), QStringLiteral("LstAlt"), TwipRect(360, 2040, 1575, 225));
+    UseFont(LstAlt, DesignFont(kDefaultPoints, true));
+    LstAlt->setSelectionMode(QAbstractItemView::MultiSelection);
+    LstAlt->setModel(LstView->fullNames());
     LstAlt->hide();
     CmndOK =
         Command(Frame2, QStringLiteral("CmndOK"), QStringLiteral("&OK"), TwipRect(840, 1320, 735, 615), true);

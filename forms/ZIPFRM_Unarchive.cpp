@@ -7,6 +7,7 @@
 #include "forms/PathLabel.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/ListingModel.h"
 #include "modules/Paths.h"
 #include "modules/ZipDirectory.h"
 #include "platform/MessageBox.h"
@@ -25,7 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,13 +54,6 @@ private:
     std::function<void()> action;
 };
 
-// The name pkunzip is to match for a line of LstAlt: the member's stored bytes
-// (lower-cased), kept with the line when they are not simply its text in UTF-8.
-QByteArray ListName(const QListWidgetItem* item) {
-    const QVariant stored = item->data(Qt::UserRole);
-    return stored.isValid() ? stored.toByteArray() : item->text().toUtf8();
-}
-
 } // namespace
 
 void MainFrm::ConnectUnarchivePanel() {
@@ -84,16 +78,8 @@ void MainFrm::ConnectUnarchivePanel() {
 bool MainFrm::ReadZipDirectory(const QString& path) {
     ShowHourglass();
     const ZipListing listing = WalkZipDirectory(path);
-    LstView->appendLines(listing.lines, listing.names);
-
-    const int first = LstAlt->count();
-    LstAlt->setUpdatesEnabled(false);
-    LstAlt->addItems(listing.names);
-    for (qsizetype i = 0; i < listing.names.size(); ++i) {
-        if (listing.storedNames[i] != listing.names[i].toUtf8())
-            LstAlt->item(first + int(i))->setData(Qt::UserRole, listing.storedNames[i]);
-    }
-    LstAlt->setUpdatesEnabled(true);
+    // LstAlt shows the same rows as full names.
+    LstView->appendEntries(listing.entries);
 
     if (listing.commentFound) {
         TxtShowCom->setPlainText(listing.comment);
@@ -149,10 +135,8 @@ void MainFrm::FileSel_ClickUnarchive() {
         return;
     gUnzipSpec = WithSeparator(FileSel->path()) + FileSel->currentFileName();
     Im[3]->show();
-    if (!UnArcDestDirOpt->isChecked()) {
+    if (!UnArcDestDirOpt->isChecked())
         LstView->clear();
-        LstAlt->clear();
-    }
     ReadZipDirectory(gUnzipSpec);
     ShowPathCaption(UnZipFile, gUnzipSpec);
 }
@@ -163,7 +147,7 @@ void MainFrm::LstView_Click() {
     // The two lists have their lines at the same indexes; the selection is
     // carried over as ranges, not line by line.
     QItemSelection mirrored;
-    const int rows = LstAlt->count();
+    const int rows = LstAlt->model()->rowCount();
     for (const QItemSelectionRange& range : LstView->selectionModel()->selection()) {
         const int top = range.top();
         const int bottom = std::min(range.bottom(), rows - 1);
@@ -211,11 +195,18 @@ void MainFrm::UnarchiveBranch() {
     }
     ShowHourglass();
     if (PartialExtract) {
+        // Each chosen member by the name pkunzip is to match: its stored bytes
+        // (lower-cased), in the listing's order.
+        const QAbstractItemModel* names = LstAlt->model();
+        std::vector<bool> chosen(size_t(names->rowCount()));
+        for (const QItemSelectionRange& range : LstAlt->selectionModel()->selection()) {
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                chosen[size_t(row)] = true;
+        }
         QByteArray lines;
-        for (int i = 0; i < LstAlt->count(); ++i) {
-            const QListWidgetItem* item = LstAlt->item(i);
-            if (item->isSelected())
-                lines += ListName(item) + "\r\n";
+        for (int row = 0; row < names->rowCount(); ++row) {
+            if (chosen[size_t(row)])
+                lines += names->index(row, 0).data(ListingModel::kExactNameRole).toByteArray() + "\r\n";
         }
         QFile list(kTempList);
         if (list.open(QIODevice::Append))

@@ -293,7 +293,8 @@ ZipListing Walk(ByteSource& src) {
     const qint64 total = src.size();
     qint64 p = 0;
     if (!src.signatureAt(p, kLocalSig))
-        return out; // no archive that starts with a local header: nothing, not even its comment
+        return out;    // no archive that starts with a local header: nothing, not even its comment
+    QByteArray stored; // one buffer for every name on its way into the entries
     while (src.signatureAt(p, kLocalSig)) {
         const qint64 entry = p;
         const uchar* h = src.fetch(p + 4, 26);
@@ -310,7 +311,8 @@ ZipListing Walk(ByteSource& src) {
         const uchar* name = src.fetch(p, n);
         if (!name)
             break;
-        QByteArray stored(reinterpret_cast<const char*>(name), n);
+        stored.resize(n);
+        std::memcpy(stored.data(), name, n);
         p += n;
         const uchar* extra = src.fetch(p, m);
         if (!extra)
@@ -345,11 +347,9 @@ ZipListing Walk(ByteSource& src) {
             p = SkipDescriptor(src, p, zip64);
 
         LowerAsciiLetters(stored);
-        const QString full = DecodeZipText(stored, flags & kFlagUtf8);
-        out.lines.append(ListingLine(full, uncompressed, date, time));
-        out.names.append(full);
-        out.storedNames.append(stored);
+        out.entries.append(stored, flags & kFlagUtf8, uncompressed, date, time);
     }
+    out.entries.squeeze();
     while (src.signatureAt(p, kCentralSig)) {
         const uchar* h = src.fetch(p + 4, 42);
         if (!h)
@@ -378,6 +378,30 @@ ZipListing Walk(ByteSource& src) {
 }
 
 } // namespace
+
+QStringList ZipListing::lines() const {
+    QStringList all;
+    all.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        all.append(entries.line(i));
+    return all;
+}
+
+QStringList ZipListing::names() const {
+    QStringList all;
+    all.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        all.append(entries.fullName(i));
+    return all;
+}
+
+QList<QByteArray> ZipListing::storedNames() const {
+    QList<QByteArray> all;
+    all.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        all.append(entries.storedName(i));
+    return all;
+}
 
 ZipListing WalkZipBytes(QByteArrayView bytes) {
     ByteSource src(bytes);

@@ -7,10 +7,12 @@
 // LstAlt, TxtShowCom and TxtComment (MainFrm::ReadZipDirectory).
 //
 // What a walk returns (ZipListing):
-// - lines: one listing line per local entry, for LstView: display name, TAB,
+// - entries: one per local entry, in the archive's order, kept compact
+//   (ZipEntries); the texts below are made from them on demand:
+// - lines(): one listing line per entry, for LstView: display name, TAB,
 //   blank and size, TAB, MM/DD/YYYY, three blanks, HH:MM:SS;
-// - names: at the same index, the full stored name lower-cased (A..Z only), for
-//   LstAlt; storedNames: the same name as the bytes stored in the archive
+// - names(): at the same index, the full stored name lower-cased (A..Z only),
+//   for LstAlt; storedNames(): the same name as the bytes stored in the archive
 //   (lower-cased alike), which is what pkunzip matches a list line against;
 // - commentFound/comment: set only when the walk reached the end record; an
 //   archive without a comment gives commentFound true and an empty comment.
@@ -23,6 +25,8 @@
 // position forward by at least one record, so any input is walked in time
 // proportional to its size, without a crash or a loop.
 
+#include "modules/ZipEntries.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -30,9 +34,12 @@
 #include <QStringList>
 
 struct ZipListing {
-    QStringList lines;
-    QStringList names;
-    QList<QByteArray> storedNames;
+    ZipEntries entries;
+    // Every entry's text at once: for a few members (tests, checks), never for
+    // a listing of any size.
+    QStringList lines() const;
+    QStringList names() const;
+    QList<QByteArray> storedNames() const;
     bool commentFound = false;
     QString comment;
     QByteArray commentBytes;

@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListWidget>
+#include <QListView>
 #include <cstdio>
 #include <limits>
 
@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
         timer.start();
         const ZipListing listing = WalkZipDirectory(archive);
         walk = std::min(walk, timer.nsecsElapsed() / 1e9);
-        members = listing.lines.size();
+        members = listing.entries.size();
     }
 
     // The window as a user sees it in the unarchive panel; the time runs until
@@ -39,7 +39,6 @@ int main(int argc, char* argv[]) {
     double view = std::numeric_limits<double>::max();
     for (int i = 0; i < runs; ++i) {
         w.LstView->clear();
-        w.LstAlt->clear();
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();

@@ -1,10 +1,16 @@
 #include "platform/gui/ContentsListBox.h"
 
+#include "modules/FullNamesModel.h"
+#include "modules/ListingModel.h"
+
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QToolTip>
 
-ContentsListBox::ContentsListBox(QWidget* parent) : QListWidget(parent) {
+ContentsListBox::ContentsListBox(QWidget* parent)
+    : QListView(parent), listing(new ListingModel(this)), names(new FullNamesModel(this)) {
+    names->setSourceModel(listing);
+    setModel(listing);
     setSelectionMode(QAbstractItemView::MultiSelection);
     // Every line has the one height of the font: the view lays out a long
     // listing without measuring each line.
@@ -15,55 +21,63 @@ ContentsListBox::ContentsListBox(QWidget* parent) : QListWidget(parent) {
     });
 }
 
-void ContentsListBox::appendLines(const QStringList& lines, const QStringList& fullNames) {
-    if (lines.isEmpty())
+void ContentsListBox::appendEntries(const ZipEntries& entries) {
+    if (entries.isEmpty())
         return;
-    // The names line up with the lines: a line appended without one has none.
-    while (names.size() < count())
-        names.append(QString());
-    names += fullNames.mid(0, lines.size());
-    // The size is the field between a line's last two TABs.
+    // The size field is a blank and the digits.
     const qsizetype before = widestSize;
-    for (const QString& line : lines) {
-        const qsizetype last = line.lastIndexOf(QLatin1Char('\t'));
-        const qsizetype previous = last > 0 ? line.lastIndexOf(QLatin1Char('\t'), last - 1) : -1;
-        if (previous >= 0)
-            widestSize = std::max(widestSize, last - previous - 1);
-    }
+    widestSize = std::max<qsizetype>(widestSize, entries.widestSizeDigits() + 1);
     if (widestSize != before)
         fitColumns();
     const bool wasEnabled = updatesEnabled();
     setUpdatesEnabled(false);
     quiet = true;
-    addItems(lines);
+    listing->append(entries);
     quiet = false;
     setUpdatesEnabled(wasEnabled);
 }
 
 void ContentsListBox::clear() {
     quiet = true;
-    QListWidget::clear();
-    names.clear();
+    listing->clear();
     widestSize = 0;
     fitColumns();
     quiet = false;
 }
 
+int ContentsListBox::count() const {
+    return listing->rowCount();
+}
+
+QString ContentsListBox::lineText(int row) const {
+    return listing->index(row, 0).data().toString();
+}
+
+int ContentsListBox::currentRow() const {
+    return currentIndex().row();
+}
+
+QRect ContentsListBox::lineRect(int row) const {
+    return visualRect(listing->index(row, 0));
+}
+
+const ZipEntries& ContentsListBox::entries() const {
+    return listing->entries();
+}
+
+QAbstractItemModel* ContentsListBox::fullNames() const {
+    return names;
+}
+
 QString ContentsListBox::toolTipOf(int row) const {
-    const QListWidgetItem* line = item(row);
-    if (!line)
+    if (row < 0 || row >= count())
         return {};
-    QString name = names.value(row);
-    if (name.isEmpty()) {
-        const auto* tabs = dynamic_cast<const TabStopDelegate*>(itemDelegate());
-        name = tabs ? tabs->fieldsOf(line->text()).value(0) : line->text();
-    }
-    return TabStopDelegate::WithVisibleControls(name);
+    return TabStopDelegate::WithVisibleControls(listing->entries().fullName(row));
 }
 
 QList<TabStopDelegate::Field> ContentsListBox::shownFields(int row) const {
     const auto* tabs = dynamic_cast<const TabStopDelegate*>(itemDelegate());
-    const QModelIndex index = model()->index(row, 0);
+    const QModelIndex index = listing->index(row, 0);
     if (!tabs || !index.isValid())
         return {};
     QStyleOptionViewItem option;
@@ -110,5 +124,5 @@ bool ContentsListBox::viewportEvent(QEvent* event) {
             QToolTip::hideText();
         return true;
     }
-    return QListWidget::viewportEvent(event);
+    return QListView::viewportEvent(event);
 }

@@ -7,24 +7,41 @@
 // is reported as selectionToggled, the list's Click event. A line's tool tip is
 // its member's full name, so a name cut short in the view can still be read;
 // the line's own text (what a screen reader reads) stays the whole line.
+//
+// The lines are a model over the listing's compact entries (ListingModel),
+// made when they are shown or read, so that a listing of a million members
+// costs tens of megabytes, not hundreds. fullNames() is the same listing as
+// full names, for the hidden list beside the view.
 
 #include "platform/gui/TabStopDelegate.h"
 
 #include <QList>
-#include <QListWidget>
-#include <QStringList>
+#include <QListView>
 
-class ContentsListBox : public QListWidget {
+class FullNamesModel;
+class ListingModel;
+class ZipEntries;
+
+class ContentsListBox : public QListView {
     Q_OBJECT
 public:
     explicit ContentsListBox(QWidget* parent = nullptr);
 
-    // Appends lines in one step, with the updates suspended: a long listing
-    // costs one layout and one repaint, never one a line. fullNames: each line's
-    // full name, for its tool tip; a line without one shows its own first field.
-    void appendLines(const QStringList& lines, const QStringList& fullNames = {});
+    // Appends an archive's members in one step: a long listing costs one
+    // layout and one repaint, never one a line.
+    void appendEntries(const ZipEntries& entries);
     // Empties the list without reporting a selection change.
     void clear();
+
+    int count() const;
+    // The text of a line: the whole listing line.
+    QString lineText(int row) const;
+    int currentRow() const;
+    // Where a line is in the viewport.
+    QRect lineRect(int row) const;
+    const ZipEntries& entries() const;
+    // The listing's rows as full names (with ListingModel's roles).
+    QAbstractItemModel* fullNames() const;
 
     // The tool tip of a line: its full name, control characters shown as marks.
     QString toolTipOf(int row) const;
@@ -46,8 +63,9 @@ protected:
 private:
     void fitColumns();
 
+    ListingModel* listing;
+    FullNamesModel* names;
     bool quiet = false;
-    QStringList names; // at the lines' indexes; may be shorter than the list
     QList<int> leastStops;
     qsizetype widestSize = 0; // characters of the longest size field listed
 };

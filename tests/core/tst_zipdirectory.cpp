@@ -312,9 +312,9 @@ void TestZipDirectory::walk() {
     QFETCH(bool, commentFound);
     QFETCH(QString, comment);
     const ZipListing listing = WalkZipBytes(archive);
-    QCOMPARE(listing.lines, lines);
-    QCOMPARE(listing.names, names);
-    QCOMPARE(listing.storedNames.size(), names.size());
+    QCOMPARE(listing.lines(), lines);
+    QCOMPARE(listing.names(), names);
+    QCOMPARE(listing.storedNames().size(), names.size());
     QCOMPARE(listing.commentFound, commentFound);
     QCOMPARE(listing.comment, comment);
 }
@@ -324,9 +324,9 @@ void TestZipDirectory::storedNamesAreWhatPkunzipMatches() {
                                                        "BER.TXT",
                                                        ""},
                                                       {"DIR/\xC3\x84.TXT", ""}}));
-    QCOMPARE(listing.storedNames, (QList<QByteArray>{"\x81"
-                                                     "ber.txt",
-                                                     "dir/\xC3\x84.txt"}));
+    QCOMPARE(listing.storedNames(), (QList<QByteArray>{"\x81"
+                                                       "ber.txt",
+                                                       "dir/\xC3\x84.txt"}));
 }
 
 void TestZipDirectory::pathReadsLikeBytes() {
@@ -343,9 +343,9 @@ void TestZipDirectory::pathReadsLikeBytes() {
     f.close();
     const ZipListing fromFile = WalkZipDirectory(f.fileName());
     const ZipListing fromBytes = WalkZipBytes(archive);
-    QCOMPARE(fromFile.lines.size(), 300);
-    QCOMPARE(fromFile.lines, fromBytes.lines);
-    QCOMPARE(fromFile.names, fromBytes.names);
+    QCOMPARE(fromFile.lines().size(), 300);
+    QCOMPARE(fromFile.lines(), fromBytes.lines());
+    QCOMPARE(fromFile.names(), fromBytes.names());
     QCOMPARE(fromFile.comment, QString("path"));
 }
 
@@ -354,7 +354,7 @@ void TestZipDirectory::pathsThatAreNoArchive() {
     QVERIFY(QProcess::execute("mkfifo", {dir.filePath("fifo.zip")}) == 0);
     for (const QString& path : {dir.filePath("missing.zip"), dir.path(), dir.filePath("fifo.zip")}) {
         const ZipListing listing = WalkZipDirectory(path);
-        QVERIFY2(listing.lines.isEmpty() && !listing.commentFound, qPrintable(path));
+        QVERIFY2(listing.lines().isEmpty() && !listing.commentFound, qPrintable(path));
     }
 }
 
@@ -432,7 +432,7 @@ void TestZipDirectory::writtenByOtherTools() {
             c = (c >= 'A' && c <= 'Z') ? c.toLower() : c;
         lines.append(Line(DisplayName(name), f[1], f[2].left(10), f[2].mid(13)));
     }
-    QCOMPARE(listing.lines, lines);
+    QCOMPARE(listing.lines(), lines);
 
     // zipinfo's names and sizes.
     const RunResult info = Run("zipinfo", {"-s", zip});
@@ -444,10 +444,10 @@ void TestZipDirectory::writtenByOtherTools() {
         if (m.hasMatch())
             infoRows.append(m.captured(2).toLower() + " " + m.captured(1));
     }
-    for (int i = 0; i < listing.names.size(); ++i)
-        ourRows.append(listing.names[i].toLower() + " " + listing.lines[i].section('\t', 1, 1).trimmed());
+    for (int i = 0; i < listing.names().size(); ++i)
+        ourRows.append(listing.names()[i].toLower() + " " + listing.lines()[i].section('\t', 1, 1).trimmed());
     QCOMPARE(ourRows, infoRows);
-    QVERIFY(listing.lines.size() >= 5);
+    QVERIFY(listing.lines().size() >= 5);
 }
 
 QTEST_GUILESS_MAIN(TestZipDirectory)

@@ -25,7 +25,7 @@ const QString& FilePath() {
 }
 
 bool Same(const ZipListing& a, const ZipListing& b) {
-    return a.lines == b.lines && a.names == b.names && a.storedNames == b.storedNames &&
+    return a.lines() == b.lines() && a.names() == b.names() && a.storedNames() == b.storedNames() &&
            a.commentFound == b.commentFound && a.comment == b.comment && a.commentBytes == b.commentBytes;
 }
 
@@ -34,10 +34,10 @@ bool Same(const ZipListing& a, const ZipListing& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ZipListing listing =
         WalkZipBytes(QByteArrayView(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    FUZZ_CHECK(listing.names.size() == listing.lines.size());
-    FUZZ_CHECK(listing.storedNames.size() == listing.lines.size());
+    FUZZ_CHECK(listing.names().size() == listing.lines().size());
+    FUZZ_CHECK(listing.storedNames().size() == listing.lines().size());
     // Each line stands for a local header of at least 30 bytes.
-    FUZZ_CHECK(static_cast<size_t>(listing.lines.size()) * 30 <= size);
+    FUZZ_CHECK(static_cast<size_t>(listing.lines().size()) * 30 <= size);
     FUZZ_CHECK(listing.commentBytes.size() <= 65535);
     if (!listing.commentFound)
         FUZZ_CHECK(listing.comment.isEmpty() && listing.commentBytes.isEmpty());

@@ -52,7 +52,7 @@ struct ContentsView : GuiFixture {
     // The tool tip the view shows when the mouse rests on a line.
     QString toolTipAt(int row) {
         QToolTip::hideText();
-        const QRect line = w.LstView->visualItemRect(w.LstView->item(row));
+        const QRect line = w.LstView->lineRect(row);
         QHelpEvent help(QEvent::ToolTip, line.center(), w.LstView->viewport()->mapToGlobal(line.center()));
         QCoreApplication::sendEvent(w.LstView->viewport(), &help);
         return QToolTip::text();
@@ -143,8 +143,8 @@ private slots:
 
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(fx.w.LstView);
         QVERIFY(list && list->childCount() == fx.w.LstView->count());
-        QCOMPARE(list->child(1)->text(QAccessible::Name), fx.w.LstView->item(1)->text());
-        QCOMPARE(fx.w.LstView->item(1)->text(),
+        QCOMPARE(list->child(1)->text(QAccessible::Name), fx.w.LstView->lineText(1));
+        QCOMPARE(fx.w.LstView->lineText(1),
                  QStringLiteral("/report-2024-02.txt\t 123456789\t01/01/1980   00:00:00"));
     }
 

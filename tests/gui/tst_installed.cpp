@@ -27,6 +27,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -210,8 +211,8 @@ private slots:
         QTest::mouseClick(fx.w.DBUnarchive, Qt::LeftButton);
         QCOMPARE(fx.w.DirSel->setPath(out.path()), PathError::None);
         fx.clickFile(fx.w.FileSel, "BACKUP.zip");
-        QCOMPARE(fx.w.LstAlt->count(), 2);
-        QCOMPARE(fx.w.LstAlt->item(0)->text(), QStringLiteral("a.txt"));
+        QCOMPARE(fx.w.LstAlt->model()->rowCount(), 2);
+        QCOMPARE(fx.w.LstAlt->model()->index(0, 0).data().toString(), QStringLiteral("a.txt"));
         fx.clickMark(fx.w.UnArcDestDirOpt);
         QCOMPARE(fx.w.DirSel->setPath(extracted.path()), PathError::None);
         fx.pressOK();

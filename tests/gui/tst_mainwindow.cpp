@@ -7,6 +7,7 @@
 #include "forms/OPTION.h"
 #include "forms/ZIPFRM.h"
 #include "modules/WinUtil.h"
+#include "modules/ZipEntries.h"
 #include "platform/SingleInstance.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/DBPush.h"
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +32,13 @@
 #include <QTest>
 
 namespace {
+
+// A line in the contents view, as the listing of an archive leaves it.
+void AppendMember(MainFrm& w) {
+    ZipEntries member;
+    member.append("member", false, 0, 0, 0);
+    w.LstView->appendEntries(member);
+}
 
 const QString kFirstRunText = QStringLiteral("The first time that you use MORDANE, you must designate the "
                                              "directory that your PKZIP files are located.");
@@ -396,8 +405,7 @@ private slots:
         w.TxtWildCard->setEnabled(false);
         w.DestDsp->setText("/x  selected");
         w.LblCommentDir->setText("/y  selected");
-        w.LstView->addItem("member");
-        w.LstAlt->addItem("member");
+        AppendMember(w);
         w.List1->addItems({"a", "b"});
         w.TxtShowCom->setPlainText("old comment");
         w.TxtComment1->setText("old");
@@ -418,7 +426,7 @@ private slots:
         QCOMPARE(w.TxtWildCard->text(), QStringLiteral("*.*"));
         QVERIFY(w.TxtWildCard->isEnabled());
         QVERIFY(w.DestDsp->text().isEmpty() && w.LblCommentDir->text().isEmpty());
-        QCOMPARE(w.LstView->count() + w.LstAlt->count() + w.List1->count(), 0);
+        QCOMPARE(w.LstView->count() + w.LstAlt->model()->rowCount() + w.List1->count(), 0);
         QVERIFY(w.TxtShowCom->toPlainText().isEmpty() && w.TxtComment1->text().isEmpty());
         QVERIFY(w.DirSel->isEnabled() && w.DriveSel->isEnabled());
         QVERIFY(w.SelfZipOpt->isChecked());
@@ -537,7 +545,7 @@ private slots:
         Press(w, button);
         if (!option.isEmpty())
             w.findChild<QRadioButton*>(option)->setChecked(true);
-        w.LstView->addItem("member");
+        AppendMember(w);
         gDestDir = "/before";
 
         QCOMPARE(w.DirSel->setPath(target), PathError::None);
@@ -563,7 +571,7 @@ private slots:
         w.DBArchive_Click();
         w.DirSel->setPath(fx.programDir.path());
         const QString before = w.DirSel->path();
-        w.LstView->addItem("member");
+        AppendMember(w);
         w.DriveSel->setCurrentIndex(w.DriveSel->findData(gone));
         QCOMPARE(fx.messages.texts(), QStringList{" Check Disk Drive."});
         QCOMPARE(fx.messages.boxes[0].icon, MsgIcon::Exclamation);

@@ -331,7 +331,7 @@ private slots:
         QCOMPARE(gUnzipSpec, zip);
         QCOMPARE(w.UnZipFile->text(), ShortenPath(zip, 26) + "  selected");
         QCOMPARE(w.LstView->count(), 2);
-        QVERIFY(w.LstView->item(0)->text().startsWith("a.txt\t"));
+        QVERIFY(w.LstView->lineText(0).startsWith("a.txt\t"));
         QVERIFY(w.UnArcDestDirOpt->isChecked());
         QCOMPARE(gDestDir, quick);
         QCOMPARE(w.UnArcDestDir->text(), ShortenPath(quick, 26) + "  selected");

@@ -133,7 +133,7 @@ private slots:
         // The program's own reader walks from the first byte, and a program does
         // not start with a member: it lists nothing.
         const ZipListing walked = WalkZipDirectory(exe);
-        QVERIFY(walked.lines.isEmpty() && !walked.commentFound);
+        QVERIFY(walked.lines().isEmpty() && !walked.commentFound);
 
         // Run where a person would run it, answering the code word it asks for.
         const RunResult extracted = harness::Run(exe, {}, fx.run.path(), kCodeWord + "\n");

@@ -27,6 +27,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <numeric>
 
 namespace {
 
@@ -138,14 +140,14 @@ struct UnarchivePanel : GuiFixture {
                           w.FileSel->visualItemRect(items[0]).center());
     }
     int lineOf(const QString& member) const {
-        const QList<QListWidgetItem*> items = w.LstAlt->findItems(member, Qt::MatchExactly);
-        return items.size() == 1 ? w.LstAlt->row(items[0]) : -1;
+        const QAbstractItemModel* names = w.LstAlt->model();
+        const QModelIndexList found =
+            names->match(names->index(0, 0), Qt::DisplayRole, member, -1, Qt::MatchExactly);
+        return found.size() == 1 ? found[0].row() : -1;
     }
     void clickLine(int row) {
-        QListWidgetItem* item = w.LstView->item(row);
-        w.LstView->scrollToItem(item);
-        QTest::mouseClick(w.LstView->viewport(), Qt::LeftButton, {},
-                          w.LstView->visualItemRect(item).center());
+        w.LstView->scrollTo(w.LstView->model()->index(row, 0));
+        QTest::mouseClick(w.LstView->viewport(), Qt::LeftButton, {}, w.LstView->lineRect(row).center());
     }
     // The arrows to the line, then Space.
     void toggleLineByKeyboard(int row) {
@@ -156,10 +158,10 @@ struct UnarchivePanel : GuiFixture {
         QCOMPARE(w.LstView->currentRow(), row);
         QTest::keyClick(w.LstView, Qt::Key_Space);
     }
-    QList<int> selectedRows(QListWidget* list) const {
+    QList<int> selectedRows(QAbstractItemView* list) const {
         QList<int> rows;
-        for (int i = 0; i < list->count(); ++i) {
-            if (list->item(i)->isSelected())
+        for (int i = 0; i < list->model()->rowCount(); ++i) {
+            if (list->selectionModel()->isSelected(list->model()->index(i, 0)))
                 rows << i;
         }
         return rows;
@@ -209,14 +211,14 @@ private slots:
         QVERIFY(!fx.w.Im[3]->isHidden());
         QCOMPARE(fx.w.UnZipFile->text(), PathCaption(zip));
         const ZipListing listing = WalkZipDirectory(zip);
-        QCOMPARE(listing.lines.size(), 4);
+        QCOMPARE(listing.lines().size(), 4);
         QStringList shown, names;
         for (int i = 0; i < fx.w.LstView->count(); ++i) {
-            shown << fx.w.LstView->item(i)->text();
-            names << fx.w.LstAlt->item(i)->text();
+            shown << fx.w.LstView->lineText(i);
+            names << fx.w.LstAlt->model()->index(i, 0).data().toString();
         }
-        QCOMPARE(shown, listing.lines);
-        QCOMPARE(names, listing.names);
+        QCOMPARE(shown, listing.lines());
+        QCOMPARE(names, listing.names());
         QVERIFY(names.contains("read me.txt") && names.contains("docs/sub/deep.bin"));
         QVERIFY(shown[names.indexOf("docs/sub/deep.bin")].startsWith("/deep.bin\t 5000\t"));
         QCOMPARE(fx.w.TxtShowCom->toPlainText(), QStringLiteral("The comment\nof two lines"));
@@ -227,15 +229,19 @@ private slots:
         fx.clickLine(0);
         QVERIFY(fx.w.PartialExtract);
         fx.pickArchive("Locked.zip");
-        QCOMPARE(fx.w.LstView->count(), listing.lines.size());
+        QCOMPARE(fx.w.LstView->count(), listing.lines().size());
         QVERIFY(fx.selectedRows(fx.w.LstView).isEmpty() && fx.selectedRows(fx.w.LstAlt).isEmpty());
         QVERIFY(fx.w.TxtShowCom->toPlainText().isEmpty());
         QVERIFY(fx.w.PartialExtract); // the choice of members stays for later archives
 
         // The reader never clears: a second call lists every member twice.
         fx.w.ReadZipDirectory(zip);
-        QCOMPARE(fx.w.LstView->count(), 2 * listing.lines.size());
-        QCOMPARE(fx.w.LstAlt->count(), 2 * listing.lines.size());
+        QCOMPARE(fx.w.LstView->count(), 2 * listing.lines().size());
+        QCOMPARE(fx.w.LstAlt->model()->rowCount(), 2 * listing.lines().size());
+        for (int i = 0; i < fx.w.LstView->count(); ++i) {
+            QCOMPARE(fx.w.LstView->lineText(i), shown[i % shown.size()]);
+            QCOMPARE(fx.w.LstAlt->model()->index(i, 0).data().toString(), names[i % names.size()]);
+        }
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -250,7 +256,7 @@ private slots:
         const QString other = fx.w.FileSel->item(next)->text();
         QCOMPARE(gUnzipSpec, fx.archive(other));
         QCOMPARE(fx.w.UnZipFile->text(), PathCaption(fx.archive(other)));
-        QCOMPARE(fx.w.LstView->count(), WalkZipDirectory(fx.archive(other)).lines.size());
+        QCOMPARE(fx.w.LstView->count(), WalkZipDirectory(fx.archive(other)).lines().size());
     }
 
     void twoMembersByMouseAndKeyboard() {
@@ -291,6 +297,30 @@ private slots:
         QVERIFY(fx.w.UnZipFile->text().isEmpty() && fx.w.LstView->count() == 0);
         QVERIFY(!QFileInfo::exists(fx.path(kTempList)));
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Ctrl+A chooses every line, and a name typed in the view finds its line
+    // as in any list; the list for pkunzip then holds every member in order.
+    void everyLineByCtrlA() {
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        fx.pickArchive("ARC.ZIP");
+        const QStringList names = WalkZipDirectory(fx.archive("ARC.ZIP")).names();
+        fx.w.LstView->setFocus();
+        QTest::keyClicks(fx.w.LstView, "/de");
+        QCOMPARE(fx.w.LstView->currentRow(), fx.lineOf("docs/sub/deep.bin"));
+        QTest::keySequence(fx.w.LstView, QKeySequence::SelectAll);
+        QList<int> all(names.size());
+        std::iota(all.begin(), all.end(), 0);
+        QCOMPARE(fx.selectedRows(fx.w.LstView), all);
+        QCOMPARE(fx.selectedRows(fx.w.LstAlt), all);
+        QCOMPARE(fx.w.UnZipFile->text(), QStringLiteral("selected files"));
+        fx.chooseDestination();
+        fx.pressOK();
+
+        QCOMPARE(fx.messages.texts(), QStringList{"Unarchiving complete."});
+        QCOMPARE(fx.runner.lists.value(0), (names.join("\r\n") + "\r\n").toUtf8());
+        QCOMPARE(FilesIn(fx.dest.path()), kSources);
     }
 
     void wholeArchive() {
@@ -466,7 +496,6 @@ private slots:
         QVERIFY(!w.ViewExpanded);
         QCOMPARE(w.LstView->geometry(), QRect(Twips(7200), top, Twips(1815), height));
         QCOMPARE(w.LblCaption[4]->text(), QStringLiteral("File Contents"));
-
     }
 
     // The columns of the listing start at the two tab stops, however long a name.
@@ -474,17 +503,19 @@ private slots:
         UnarchivePanel fx;
         QVERIFY(fx.ready);
         MainFrm& w = fx.w;
-        w.LstView->appendLines({ListingLine("short", 1, 0x1E6F, 0x72C3),
-                                ListingLine(QString(60, 'w'), 12345678, 0x1E6F, 0x72C3)});
+        ZipEntries members;
+        members.append("short", false, 1, 0x1E6F, 0x72C3);
+        members.append(QByteArray(60, 'w'), false, 12345678, 0x1E6F, 0x72C3);
+        w.LstView->appendEntries(members);
         QTest::mouseClick(w.CmndExpand, Qt::LeftButton);
         const QImage image = w.LstView->viewport()->grab().toImage();
         // A column of the image that only background crosses, just before a
         // column of the first line starts.
         const QList<TabStopDelegate::Field> shown = w.LstView->shownFields(0);
         QCOMPARE(shown.size(), 3);
-        const QRect second = w.LstView->visualItemRect(w.LstView->item(1));
+        const QRect second = w.LstView->lineRect(1);
         for (const TabStopDelegate::Field& field : shown.mid(1)) {
-            const int x = w.LstView->visualItemRect(w.LstView->item(0)).left() + field.x - 2;
+            const int x = w.LstView->lineRect(0).left() + field.x - 2;
             for (int y = second.top(); y <= second.bottom(); ++y)
                 QVERIFY2(image.pixel(x, y) == image.pixel(x, second.top()), "text runs into the next column");
         }
@@ -505,8 +536,10 @@ private slots:
         UnarchivePanel fx;
         QVERIFY(fx.ready);
         const QFontMetrics metrics(fx.w.LstView->font());
-        fx.w.LstView->appendLines(
-            {ListingLine("small.doc", 7, 0x1E6F, 0x72C3), ListingLine("report.doc", size, 0x1E6F, 0x72C3)});
+        ZipEntries members;
+        members.append("small.doc", false, 7, 0x1E6F, 0x72C3);
+        members.append("report.doc", false, quint64(size), 0x1E6F, 0x72C3);
+        fx.w.LstView->appendEntries(members);
         for (bool widened : {false, true}) {
             if (widened)
                 QTest::mouseClick(fx.w.CmndExpand, Qt::LeftButton);
@@ -527,11 +560,11 @@ private slots:
         UnarchivePanel fx;
         QVERIFY(fx.ready);
         MainFrm& w = fx.w;
-        QStringList lines;
+        ZipEntries members;
         for (int i = 0; i < 40; ++i)
-            lines << ListingLine(QStringLiteral("dir/file%1.txt").arg(i, 5, 10, QLatin1Char('0')), i, 0x1E6F,
-                                 0x72C3);
-        w.LstView->appendLines(lines);
+            members.append(QStringLiteral("dir/file%1.txt").arg(i, 5, 10, QLatin1Char('0')).toLatin1(), false,
+                           quint64(i), 0x1E6F, 0x72C3);
+        w.LstView->appendEntries(members);
         QScrollBar* sideways = w.LstView->horizontalScrollBar();
         QTest::mouseClick(w.CmndExpand, Qt::LeftButton);
         QTRY_VERIFY(w.LstView->verticalScrollBar()->isVisible());
@@ -776,7 +809,7 @@ private slots:
         QCOMPARE(gUnzipSpec, spaced); // letter case kept
         QCOMPARE(w.windowTitle(), QStringLiteral("UNARCHIVING"));
         QVERIFY(!w.Frame4->isHidden() && !w.Frame2->isHidden() && w.Frame1->isHidden());
-        QCOMPARE(w.LstView->count(), WalkZipDirectory(spaced).lines.size());
+        QCOMPARE(w.LstView->count(), WalkZipDirectory(spaced).lines().size());
         QCOMPARE(w.TxtShowCom->toPlainText(), QStringLiteral("The comment\nof two lines"));
         QCOMPARE(w.UnZipFile->text(), PathCaption(spaced));
         QVERIFY(!w.Im[3]->isHidden() && !w.Im[4]->isHidden());
