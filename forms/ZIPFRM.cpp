@@ -4,6 +4,7 @@
 #include "forms/ZIPFRM.h"
 
 #include "forms/CONFIG.h"
+#include "forms/ContentsListBox.h"
 #include "forms/PathLabel.h"
 #include "modules/Paths.h"
 #include "modules/WinUtil.h"
@@ -15,7 +16,6 @@
 #include "platform/ToolRunner.h"
 #include "platform/Volumes.h"
 #include "platform/gui/Bevel.h"
-#include "platform/gui/ContentsListBox.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"

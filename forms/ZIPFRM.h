@@ -5,8 +5,8 @@
 // handlers in a unit of its own (ZIPFRM_Archive.cpp, ...). Every control's
 // objectName is its control name ("LblCaption(5)" for array elements).
 
+#include "forms/ContentsListBox.h"
 #include "modules/ArchiveTools.h"
-#include "platform/gui/ContentsListBox.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -5,8 +5,8 @@
 
 #include "forms/ZIPFRM.h"
 
+#include "forms/ContentsListBox.h"
 #include "platform/MessageBox.h"
-#include "platform/gui/ContentsListBox.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DesignLook.h"
 #include "platform/gui/DirListBox.h"

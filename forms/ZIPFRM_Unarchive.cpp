@@ -3,6 +3,7 @@
 // branch that extracts. Also opening an archive by its path, as the command
 // line and the recent-archive items do.
 
+#include "forms/ContentsListBox.h"
 #include "forms/DECRYPT.h"
 #include "forms/PathLabel.h"
 #include "forms/ZIPFRM.h"
@@ -12,7 +13,6 @@
 #include "modules/ZipDirectory.h"
 #include "platform/MessageBox.h"
 #include "platform/ToolRunner.h"
-#include "platform/gui/ContentsListBox.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"

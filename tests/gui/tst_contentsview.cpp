@@ -6,8 +6,8 @@
 
 #include "GuiFixture.h"
 
+#include "forms/ContentsListBox.h"
 #include "forms/ZIPFRM.h"
-#include "platform/gui/ContentsListBox.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/Twips.h"
 #include "tests/support/RawZip.h"

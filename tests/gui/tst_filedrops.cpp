@@ -8,9 +8,9 @@
 #include "ToolWindow.h"
 #include "ZipChecks.h"
 
+#include "forms/ContentsListBox.h"
 #include "forms/ZIPFRM.h"
 #include "modules/Paths.h"
-#include "platform/gui/ContentsListBox.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/FileListBox.h"
 #include "state/WorkFiles.h"

@@ -1,4 +1,4 @@
-#include "platform/gui/ContentsListBox.h"
+#include "forms/ContentsListBox.h"
 
 #include "modules/FullNamesModel.h"
 #include "modules/ListingModel.h"
