@@ -43,10 +43,9 @@ void RemoveWorkDir() {
 void EnterWorkDir() {
     if (!workDir.empty())
         return;
-    char name[] = "/tmp/fuzz_settings.XXXXXX";
-    if (!mkdtemp(name) || chdir(name) != 0)
+    workDir = MakeFuzzDir("fuzz_settings");
+    if (chdir(workDir.c_str()) != 0)
         std::abort();
-    workDir = name;
     std::atexit(RemoveWorkDir);
 }
 

@@ -25,11 +25,8 @@ void RemoveDir(const std::string& dir) {
 
 const Paths& WorkPaths() {
     static const Paths paths = [] {
-        char name[] = "/tmp/fuzz_sfxwriter.XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        Paths p{name, std::string(name) + "/stub", std::string(name) + "/in.zip",
-                std::string(name) + "/out.exe"};
+        const std::string name = MakeFuzzDir("fuzz_sfxwriter");
+        Paths p{name, name + "/stub", name + "/in.zip", name + "/out.exe"};
         std::ofstream(p.stub, std::ios::binary) << kStub;
         return p;
     }();

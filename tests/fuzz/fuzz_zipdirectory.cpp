@@ -14,10 +14,7 @@ namespace {
 
 const QString& FilePath() {
     static const QString path = [] {
-        char name[] = "/tmp/fuzz_zipdirectory.XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        static const std::string dir = name;
+        static const std::string dir = MakeFuzzDir("fuzz_zipdirectory");
         std::atexit([] { QDir(QString::fromStdString(dir)).removeRecursively(); });
         return QString::fromStdString(dir) + QStringLiteral("/in.zip");
     }();
