@@ -6,6 +6,7 @@
 #include "forms/DECRYPT.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
+#include "modules/MemberList.h"
 #include "modules/Paths.h"
 #include "modules/ZipDirectory.h"
 #include "platform/MessageBox.h"
@@ -33,6 +34,8 @@
 namespace {
 
 const QString kColumnHeading = QStringLiteral("Filename            Bytes           Date           Time");
+const QString kNoMembersChosen =
+    QStringLiteral(" No files are selected in File Contents: nothing was unarchived.");
 
 // Runs an action when the mouse is pressed on a widget: the Click event of a
 // control that has no click signal of its own.
@@ -52,10 +55,12 @@ private:
     std::function<void()> action;
 };
 
-// The name pkunzip is to match for a line of LstAlt: the member's stored bytes
-// (lower-cased), kept with the line when they are not simply its text in UTF-8.
-QByteArray ListName(const QListWidgetItem* item) {
-    const QVariant stored = item->data(Qt::UserRole);
+// A line of LstAlt keeps the member's name exactly as stored when that is not
+// simply the line's text in UTF-8.
+constexpr int kExactNameRole = Qt::UserRole;
+
+QByteArray ExactName(const QListWidgetItem* item) {
+    const QVariant stored = item->data(kExactNameRole);
     return stored.isValid() ? stored.toByteArray() : item->text().toUtf8();
 }
 
@@ -89,8 +94,8 @@ void MainFrm::ReadZipDirectory(const QString& path) {
     LstAlt->setUpdatesEnabled(false);
     LstAlt->addItems(listing.names);
     for (qsizetype i = 0; i < listing.names.size(); ++i) {
-        if (listing.storedNames[i] != listing.names[i].toUtf8())
-            LstAlt->item(first + int(i))->setData(Qt::UserRole, listing.storedNames[i]);
+        if (listing.exactNames[i] != listing.names[i].toUtf8())
+            LstAlt->item(first + int(i))->setData(kExactNameRole, listing.exactNames[i]);
     }
     LstAlt->setUpdatesEnabled(true);
 
@@ -209,15 +214,25 @@ void MainFrm::UnarchiveBranch() {
     }
     ShowHourglass();
     if (PartialExtract) {
-        QByteArray lines;
+        // Every name is needed to tell which ones pkunzip's matching would confuse.
+        QList<QByteArray> names;
+        QList<qsizetype> chosen;
+        names.reserve(LstAlt->count());
         for (int i = 0; i < LstAlt->count(); ++i) {
             const QListWidgetItem* item = LstAlt->item(i);
+            names.append(ExactName(item));
             if (item->isSelected())
-                lines += ListName(item) + "\r\n";
+                chosen.append(i);
+        }
+        // A choice emptied in the view is no job: nothing runs and the panel stays.
+        if (chosen.isEmpty()) {
+            ShowDefaultPointer();
+            MsgBox(kNoMembersChosen, MsgIcon::Exclamation);
+            return;
         }
         QFile list(kTempList);
         if (list.open(QIODevice::Append))
-            list.write(lines);
+            list.write(MemberListLines(names, chosen));
         list.close();
         gUnzipSpec += QStringLiteral(" @") + kTempList;
     }

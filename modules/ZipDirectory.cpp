@@ -280,9 +280,13 @@ bool IsValidUtf8(QByteArrayView bytes) {
     return true;
 }
 
+// A name without capitals stays shared with the stored one.
 void LowerAsciiLetters(QByteArray& bytes) {
+    const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    if (std::none_of(bytes.cbegin(), bytes.cend(), capital))
+        return;
     for (char& c : bytes) {
-        if (c >= 'A' && c <= 'Z')
+        if (capital(c))
             c = char(c - 'A' + 'a');
     }
 }
@@ -344,6 +348,7 @@ ZipListing Walk(ByteSource& src) {
         if (deferred)
             p = SkipDescriptor(src, p, zip64);
 
+        out.exactNames.append(stored);
         LowerAsciiLetters(stored);
         const QString full = DecodeZipText(stored, flags & kFlagUtf8);
         out.lines.append(ListingLine(full, uncompressed, date, time));

@@ -69,4 +69,11 @@ bool MemberMatches(std::string_view pattern, std::string_view stored) {
     return MatchesDosPattern(Slashed(pattern), Slashed(stored));
 }
 
+std::string FoldedName(std::string_view name) {
+    std::string out = Slashed(name);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c))); // as MatchesDosPattern compares
+    return out;
+}
+
 } // namespace tools
