@@ -3,6 +3,8 @@
 #include "MemberName.h"
 #include "Wildcard.h"
 
+#include <algorithm>
+
 namespace tools {
 
 MemberChoice::MemberChoice(const std::vector<MemberSpec>& specs) {
@@ -16,13 +18,16 @@ MemberChoice::MemberChoice(const std::vector<MemberSpec>& specs) {
     }
 }
 
-bool MemberChoice::Matches(const std::string& name) const {
-    std::string folded = FoldedName(name);
-    std::string bare = folded;
-    while (!bare.empty() && bare.back() == '/')
-        bare.pop_back();
-    if (!plain_.empty() && (plain_.count(folded) || plain_.count(bare)))
-        return true;
+bool MemberChoice::Matches(std::string_view name) const {
+    std::string_view bare = name;
+    while (!bare.empty() && (bare.back() == '/' || bare.back() == '\\'))
+        bare.remove_suffix(1);
+    if (!plain_.empty()) {
+        folded_ = FoldedName(name);
+        if (plain_.count(std::string_view(folded_)) ||
+            (bare.size() < name.size() && plain_.count(std::string_view(folded_).substr(0, bare.size()))))
+            return true;
+    }
     for (const std::string& pattern : patterns_) {
         if (MemberMatches(pattern, name) || MemberMatches(pattern, bare))
             return true;
@@ -32,13 +37,21 @@ bool MemberChoice::Matches(const std::string& name) const {
 
 bool MemberChoice::Chosen(zip_t* archive, zip_uint64_t index) const {
     const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
-    if (raw && !exact_.empty() && exact_.count(raw))
+    if (!raw)
+        return false;
+    const std::string_view stored(raw);
+    if (!exact_.empty() && exact_.count(stored))
         return true;
     if (plain_.empty() && patterns_.empty())
         return false;
+    if (Matches(stored))
+        return true;
+    // only a name beyond ASCII has a decoded reading (UTF-8, or code page 437) of its own
+    if (std::all_of(stored.begin(), stored.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return false;
     const char* decoded = zip_get_name(archive, index, 0);
-    return (decoded && Matches(decoded)) ||
-           (raw && (!decoded || std::string_view(raw) != decoded) && Matches(raw));
+    return decoded && stored != decoded && Matches(decoded);
 }
 
 } // namespace tools

@@ -6,6 +6,7 @@
 #include "ListFile.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 #include <zip.h>
@@ -19,15 +20,23 @@ public:
     bool Everything() const { return plain_.empty() && patterns_.empty() && exact_.empty(); }
     // Whether the member at `index` is chosen: an exact spec equals its stored bytes, or another spec
     // matches its decoded name (the one a person sees) or its stored bytes (as typed on Linux), either
-    // whole or without the "/" a directory entry ends with.
+    // whole or without the "/" a directory entry ends with. Not thread-safe (one scratch buffer).
     bool Chosen(zip_t* archive, zip_uint64_t index) const;
 
 private:
-    bool Matches(const std::string& name) const;
+    bool Matches(std::string_view name) const;
 
-    std::unordered_set<std::string> plain_; // folded
+    // looked up by the member's name without copying it
+    struct ViewHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    using NameSet = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
+
+    NameSet plain_; // folded
     std::vector<std::string> patterns_;
-    std::unordered_set<std::string> exact_;
+    NameSet exact_;
+    mutable std::string folded_;
 };
 
 } // namespace tools
