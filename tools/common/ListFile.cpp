@@ -91,14 +91,15 @@ MemberSpecList ExpandMemberSpecs(const std::vector<std::string>& words) {
             continue;
         }
         ++out.listFiles;
-        const auto lines = ReadListFile(word.substr(1));
+        auto lines = ReadListFile(word.substr(1));
         if (!lines) {
             out.missing = word.substr(1);
             return out;
         }
-        for (const std::string& line : *lines) {
+        out.specs.reserve(out.specs.size() + lines->size());
+        for (std::string& line : *lines) {
             if (line[0] != kExactNameMark) {
-                out.specs.push_back({line, false});
+                out.specs.push_back({std::move(line), false});
                 continue;
             }
             auto name = UnescapeExactName(std::string_view(line).substr(1));

@@ -31,5 +31,7 @@ bool MemberMatches(std::string_view pattern, std::string_view stored);
 // The key under which MemberMatches counts names the same when the pattern has no wildcards: letters
 // lower-cased, "\" read as "/".
 std::string FoldedName(std::string_view name);
+// The same, in place.
+void FoldName(std::string& name);
 
 } // namespace tools

@@ -7,15 +7,30 @@
 
 namespace tools {
 
-MemberChoice::MemberChoice(const std::vector<MemberSpec>& specs) {
-    for (const MemberSpec& spec : specs) {
-        if (spec.exact)
-            exact_.insert(spec.text);
-        else if (HasWildcards(spec.text))
-            patterns_.push_back(spec.text);
-        else
-            plain_.insert(FoldedName(spec.text));
+MemberChoice::MemberChoice(std::vector<MemberSpec> specs) {
+    for (MemberSpec& spec : specs) {
+        if (spec.exact) {
+            exactTexts_.push_back(std::move(spec.text));
+        } else if (HasWildcards(spec.text)) {
+            patterns_.push_back(std::move(spec.text));
+        } else {
+            FoldName(spec.text);
+            plainInOrder_.push_back(std::move(spec.text));
+        }
     }
+    // the vectors are complete: their strings stay where they are
+    plain_.reserve(plainInOrder_.size());
+    plain_.insert(plainInOrder_.begin(), plainInOrder_.end());
+    exact_.reserve(exactTexts_.size());
+    exact_.insert(exactTexts_.begin(), exactTexts_.end());
+}
+
+bool MemberChoice::PlainSpec(std::string_view folded) const {
+    if (nextPlain_ < plainInOrder_.size() && plainInOrder_[nextPlain_] == folded) {
+        ++nextPlain_;
+        return true;
+    }
+    return plain_.count(folded) > 0;
 }
 
 bool MemberChoice::Matches(std::string_view name) const {
@@ -23,9 +38,10 @@ bool MemberChoice::Matches(std::string_view name) const {
     while (!bare.empty() && (bare.back() == '/' || bare.back() == '\\'))
         bare.remove_suffix(1);
     if (!plain_.empty()) {
-        folded_ = FoldedName(name);
-        if (plain_.count(std::string_view(folded_)) ||
-            (bare.size() < name.size() && plain_.count(std::string_view(folded_).substr(0, bare.size()))))
+        folded_.assign(name);
+        FoldName(folded_);
+        const std::string_view folded(folded_);
+        if (PlainSpec(folded) || (bare.size() < name.size() && PlainSpec(folded.substr(0, bare.size()))))
             return true;
     }
     for (const std::string& pattern : patterns_) {

@@ -15,27 +15,28 @@ namespace tools {
 
 class MemberChoice {
 public:
-    explicit MemberChoice(const std::vector<MemberSpec>& specs);
+    explicit MemberChoice(std::vector<MemberSpec> specs);
+    MemberChoice(const MemberChoice&) = delete; // the hashes hold views of the specs
+    MemberChoice& operator=(const MemberChoice&) = delete;
 
     bool Everything() const { return plain_.empty() && patterns_.empty() && exact_.empty(); }
     // Whether the member at `index` is chosen: an exact spec equals its stored bytes, or another spec
     // matches its decoded name (the one a person sees) or its stored bytes (as typed on Linux), either
-    // whole or without the "/" a directory entry ends with. Not thread-safe (one scratch buffer).
+    // whole or without the "/" a directory entry ends with. Asked in member order from one thread.
     bool Chosen(zip_t* archive, zip_uint64_t index) const;
 
 private:
     bool Matches(std::string_view name) const;
+    bool PlainSpec(std::string_view folded) const;
 
-    // looked up by the member's name without copying it
-    struct ViewHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    using NameSet = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
-
-    NameSet plain_; // folded
+    std::vector<std::string> plainInOrder_; // folded, as given
+    std::unordered_set<std::string_view> plain_;
     std::vector<std::string> patterns_;
-    NameSet exact_;
+    std::vector<std::string> exactTexts_;
+    std::unordered_set<std::string_view> exact_;
+    // A list in the members' own order (the window writes its choice so) meets its specs in turn: the
+    // next one is compared first, which spares the hash's scattered reads for each member.
+    mutable size_t nextPlain_ = 0;
     mutable std::string folded_;
 };
 

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         else
             argWords.push_back(word);
     }
-    const tools::MemberSpecList specs = tools::ExpandMemberSpecs(argWords);
+    tools::MemberSpecList specs = tools::ExpandMemberSpecs(argWords);
     if (!specs.missing.empty()) {
         tools::ReportError("list file not found", specs.missing);
         return kListNotFound;
@@ -124,7 +124,9 @@ int main(int argc, char** argv) {
         return kBadParameters;
     }
 
-    const tools::MemberChoice choice(specs.specs);
+    const bool namedAny = !specs.specs.empty();
+    const std::string firstSpec = namedAny ? specs.specs.front().text : zipPath;
+    const tools::MemberChoice choice(std::move(specs.specs));
     std::function<bool(zip_uint64_t)> wanted;
     if (!choice.Everything())
         wanted = [&](zip_uint64_t index) { return choice.Chosen(archive.get(), index); };
@@ -133,10 +135,10 @@ int main(int argc, char** argv) {
     bool anyMatched = false;
     const int result = extractor.ExtractAll(wanted, anyMatched);
     if (!anyMatched) {
-        if (specs.specs.empty() && specs.listFiles > 0)
+        if (!namedAny && specs.listFiles > 0)
             tools::ReportError("no member named, the list file is empty", argWords.front().substr(1));
         else
-            tools::ReportError("no member matches", specs.specs.empty() ? zipPath : specs.specs.front().text);
+            tools::ReportError("no member matches", firstSpec);
         return kNoMember;
     }
     return result;
