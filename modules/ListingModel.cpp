@@ -13,7 +13,7 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
     case kFullNameRole:
         return store.fullName(index.row());
     case kExactNameRole:
-        return store.storedName(index.row());
+        return store.exactName(index.row());
     default:
         return {};
     }

@@ -12,7 +12,7 @@
 class ListingModel : public QAbstractListModel {
 public:
     enum Role {
-        // The member's name as stored (QByteArray): what a list line for pkunzip holds.
+        // The member's name exactly as stored (QByteArray).
         kExactNameRole = Qt::UserRole,
         // The member's full name (QString).
         kFullNameRole,

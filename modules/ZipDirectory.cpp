@@ -280,13 +280,6 @@ bool IsValidUtf8(QByteArrayView bytes) {
     return true;
 }
 
-void LowerAsciiLetters(QByteArray& bytes) {
-    for (char& c : bytes) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-}
-
 ZipListing Walk(ByteSource& src) {
     ZipListing out;
     CentralIndex central;
@@ -346,7 +339,6 @@ ZipListing Walk(ByteSource& src) {
         if (deferred)
             p = SkipDescriptor(src, p, zip64);
 
-        LowerAsciiLetters(stored);
         out.entries.append(stored, flags & kFlagUtf8, uncompressed, date, time);
     }
     out.entries.squeeze();
@@ -400,6 +392,14 @@ QList<QByteArray> ZipListing::storedNames() const {
     all.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
         all.append(entries.storedName(i));
+    return all;
+}
+
+QList<QByteArray> ZipListing::exactNames() const {
+    QList<QByteArray> all;
+    all.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        all.append(entries.exactName(i));
     return all;
 }
 

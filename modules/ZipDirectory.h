@@ -14,6 +14,7 @@
 // - names(): at the same index, the full stored name lower-cased (A..Z only),
 //   for LstAlt; storedNames(): the same name as the bytes stored in the archive
 //   (lower-cased alike), which is what pkunzip matches a list line against;
+//   exactNames(): the name's bytes exactly as stored, which name that one member;
 // - commentFound/comment: set only when the walk reached the end record; an
 //   archive without a comment gives commentFound true and an empty comment.
 //   commentBytes: the comment as stored, for writing it back unchanged.
@@ -40,6 +41,7 @@ struct ZipListing {
     QStringList lines() const;
     QStringList names() const;
     QList<QByteArray> storedNames() const;
+    QList<QByteArray> exactNames() const;
     bool commentFound = false;
     QString comment;
     QByteArray commentBytes;

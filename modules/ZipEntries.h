@@ -14,8 +14,8 @@
 
 class ZipEntries {
 public:
-    // One member: its name as stored (already lower-cased as the listing keeps
-    // it), the UTF-8 flag of its header, its uncompressed size and DOS date/time.
+    // One member: its name exactly as stored, the UTF-8 flag of its header, its
+    // uncompressed size and DOS date/time.
     void append(QByteArrayView storedName, bool utf8Flag, quint64 size, quint16 dosDate, quint16 dosTime);
     // Every member of another listing, after these.
     void append(const ZipEntries& more);
@@ -26,9 +26,12 @@ public:
     qsizetype size() const { return qsizetype(entries.size()); }
     bool isEmpty() const { return entries.empty(); }
 
-    // The stored bytes, what pkunzip matches a list line against.
+    // The stored bytes exactly, which name that one member.
+    QByteArray exactName(qsizetype i) const;
+    // The stored bytes with the letters A..Z lower-cased, as the listing keeps
+    // names: what pkunzip matches an ordinary list line against.
     QByteArray storedName(qsizetype i) const;
-    // The name as text (DecodeZipText of the stored bytes).
+    // The name as text (DecodeZipText of the lower-cased stored bytes).
     QString fullName(qsizetype i) const;
     // The contents view's line (ListingLine).
     QString line(qsizetype i) const;

@@ -460,14 +460,6 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
     return outcome;
 }
 
-bool SafeExtractor::Wanted(zip_uint64_t index, const std::function<bool(const char* name)>& wanted) const {
-    // the decoded name is the one a person sees and the window lists; the raw bytes as typed on Linux
-    const char* decoded = zip_get_name(archive_, index, 0);
-    const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
-    return (decoded && wanted(decoded)) ||
-           (raw && (!decoded || std::string_view(raw) != decoded) && wanted(raw));
-}
-
 bool SafeExtractor::ForParallelWriter(const zip_stat_t& st) {
     const unsigned needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
@@ -621,7 +613,7 @@ void SafeExtractor::Deliver(Waiting waiting) {
     }
 }
 
-int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched) {
+int SafeExtractor::ExtractAll(const std::function<bool(zip_uint64_t index)>& wanted, bool& matched) {
     using namespace unzip_exit;
     // Members are written on other threads when the process may use several processors; everything
     // else (checks, questions, directories, messages) stays in member order on this one. Four writers:
@@ -636,7 +628,7 @@ int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wante
     matched = false;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count && !diskFull_; ++i) {
-        if (wanted && !Wanted(static_cast<zip_uint64_t>(i), wanted))
+        if (wanted && !wanted(static_cast<zip_uint64_t>(i)))
             continue;
         matched = true;
         Deliver(Waiting::No);

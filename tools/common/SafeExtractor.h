@@ -37,15 +37,13 @@ public:
     bool OpenOutputDir(const std::string& path);
     ExtractOutcome Extract(zip_uint64_t index);
 
-    // Extracts every member whose name `wanted` accepts, decoded (UTF-8, or code page 437 read into
-    // UTF-8) or as its stored bytes (every member when `wanted` is empty), and answers the extractor's
-    // exit code: 0; 1 a member skipped; 2 a damaged member; 51 the zipfile ends early; 50 the disk is
-    // full: a write that failed for lack of space stops at once, a member refused for its declared
-    // size lets the run go on. `matched` tells whether any member was wanted.
-    int ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched);
+    // Extracts every member whose index `wanted` accepts (every member when `wanted` is empty), and
+    // answers the extractor's exit code: 0; 1 a member skipped; 2 a damaged member; 51 the zipfile ends
+    // early; 50 the disk is full: a write that failed for lack of space stops at once, a member refused
+    // for its declared size lets the run go on. `matched` tells whether any member was wanted.
+    int ExtractAll(const std::function<bool(zip_uint64_t index)>& wanted, bool& matched);
 
 private:
-    bool Wanted(zip_uint64_t index, const std::function<bool(const char* name)>& wanted) const;
     // Enters `relative` below the output directory without following links; with `made`, missing
     // directories are created and recorded there.
     UniqueFd OpenRelativeDir(const std::string& relative, MadeDirs* made);

@@ -4,7 +4,7 @@
 #include "Handles.h"
 #include "Interrupt.h"
 #include "ListFile.h"
-#include "MemberName.h"
+#include "MemberChoice.h"
 #include "MemberRanges.h"
 #include "SafeExtractor.h"
 #include "SystemProblem.h"
@@ -31,7 +31,11 @@ int Usage(const std::string& bad) {
         tools::ReportError("unknown switch", bad);
     std::cerr << "Usage: pkunzip [options] zipfile [outdir] [@listfile] [members...]\n"
                  "  -d  restore the stored directories    -o  overwrite without asking\n"
-                 "  -s[code]  code word for encrypted members\n";
+                 "  -s[code]  code word for encrypted members\n"
+                 "Members and list lines match stored names in any letter case, with * and ?.\n"
+                 "A list line \":name\" names one stored name byte for byte, with \\\\ for \\,\n"
+                 "\\n and \\r for line breaks and \\xHH for any byte. A list that names nothing\n"
+                 "extracts nothing.\n";
     return kBadParameters;
 }
 
@@ -71,11 +75,14 @@ int main(int argc, char** argv) {
         else
             argWords.push_back(word);
     }
-    std::vector<std::string> filespecs;
-    std::string missingList;
-    if (!tools::ExpandListFiles(argWords, filespecs, missingList)) {
-        tools::ReportError("list file not found", missingList);
+    tools::MemberSpecList specs = tools::ExpandMemberSpecs(argWords);
+    if (!specs.missing.empty()) {
+        tools::ReportError("list file not found", specs.missing);
         return kListNotFound;
+    }
+    if (!specs.badLine.empty()) {
+        tools::ReportError("list line is not a valid exact name", specs.badLine);
+        return kBadParameters;
     }
 
     struct stat zipInfo {};
@@ -117,22 +124,21 @@ int main(int argc, char** argv) {
         return kBadParameters;
     }
 
-    std::function<bool(const char*)> wanted;
-    if (!filespecs.empty()) {
-        wanted = [&](const char* name) {
-            std::string bare = name;
-            while (!bare.empty() && (bare.back() == '/' || bare.back() == '\\'))
-                bare.pop_back();
-            for (const std::string& filespec : filespecs)
-                if (tools::MemberMatches(filespec, name) || tools::MemberMatches(filespec, bare))
-                    return true;
-            return false;
-        };
-    }
+    const bool namedAny = !specs.specs.empty();
+    const std::string firstSpec = namedAny ? specs.specs.front().text : zipPath;
+    const tools::MemberChoice choice(std::move(specs.specs));
+    std::function<bool(zip_uint64_t)> wanted;
+    if (!choice.Everything())
+        wanted = [&](zip_uint64_t index) { return choice.Chosen(archive.get(), index); };
+    else if (specs.listFiles > 0)
+        wanted = [](zip_uint64_t) { return false; }; // lists that name nothing choose nothing, not all
     bool anyMatched = false;
     const int result = extractor.ExtractAll(wanted, anyMatched);
     if (!anyMatched) {
-        tools::ReportError("no member matches", filespecs.empty() ? zipPath : filespecs.front());
+        if (!namedAny && specs.listFiles > 0)
+            tools::ReportError("no member named, the list file is empty", argWords.front().substr(1));
+        else
+            tools::ReportError("no member matches", firstSpec);
         return kNoMember;
     }
     return result;
