@@ -63,6 +63,8 @@ private:
     void Deliver(Waiting waiting);
     void Flush() { Deliver(Waiting::ForAll); }
     void Count(ExtractOutcome outcome);
+    // A member written whole whose mode or time could not be set.
+    void CountWarning();
 
     zip_t* archive_;
     CodeWordSource& codeWord_;
