@@ -17,6 +17,7 @@
 #include "modules/ArchiveTools.h"
 #include "platform/DesktopAssociation.h"
 #include "platform/ProgramFiles.h"
+#include "platform/Services.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/FileListBox.h"
 #include "state/WorkFiles.h"
@@ -82,7 +83,7 @@ bool SetWritable(const QString& root, bool writable) {
 // The main window of the installed copy, with its tools run in console windows.
 struct InstalledWindow : PanelDriver {
     InstalledWindow(const QString& bin, const QString& launchDir) {
-        SetProgramDirForTest(bin);
+        services.SetProgramDir(bin);
         // Started from somewhere else, as from a desktop menu.
         QDir::setCurrent(launchDir);
     }
@@ -128,7 +129,8 @@ private slots:
     }
 
     void placesOfAnInstalledCopy() {
-        SetProgramDirForTest(bin);
+        ServicesScope services;
+        services.SetProgramDir(bin);
         QVERIFY(!ProgramDirIsOwn());
         QCOMPARE(SettingsFilePath(), settingsFile());
         QCOMPARE(WorkDir(), workDir());
@@ -142,7 +144,6 @@ private slots:
         QCOMPARE(about->LblSettings->toolTip(), settingsFile());
         QVERIFY(about->LblSettings->text().startsWith("Settings:\n"));
         delete about;
-        SetProgramDirForTest(QString());
     }
 
     // The first run: the message, then the dialog on the installed tools, which

@@ -98,7 +98,7 @@ struct UnarchivePanel : GuiFixture {
         const QString copied = CopyTools(programDir.path());
         QVERIFY2(copied.isEmpty(), qPrintable(copied));
         writeSettings(programDir.path());
-        SetToolRunner(&runner);
+        runnerServices.SetToolRunner(&runner);
         for (auto it = kSources.begin(); it != kSources.end(); ++it)
             WriteFile(QDir(src.path()).filePath(it.key()), it.value());
         QVERIFY(makeArchive("ARC.ZIP", "The comment\r\nof two lines"));
@@ -115,10 +115,7 @@ struct UnarchivePanel : GuiFixture {
         QCOMPARE(w.DirSel->setPath(arcs.path()), PathError::None);
         ready = true;
     }
-    ~UnarchivePanel() {
-        w.close();
-        SetToolRunner(nullptr);
-    }
+    ~UnarchivePanel() { w.close(); }
 
     bool makeArchive(const QString& name, const QByteArray& comment, const QString& codeWord = {}) {
         const QString zip = archive(name);
@@ -193,6 +190,8 @@ struct UnarchivePanel : GuiFixture {
     WatchingRunner runner;
     MainFrm w;
     bool ready = false;
+    // Last, so that it ends first: the window and the runner outlive its runner.
+    ServicesScope runnerServices;
 };
 
 } // namespace
@@ -466,7 +465,6 @@ private slots:
         QVERIFY(!w.ViewExpanded);
         QCOMPARE(w.LstView->geometry(), QRect(Twips(7200), top, Twips(1815), height));
         QCOMPARE(w.LblCaption[4]->text(), QStringLiteral("File Contents"));
-
     }
 
     // The columns of the listing start at the two tab stops, however long a name.
