@@ -26,7 +26,9 @@
 //     services.SetToday([] { return QDate(1996, 12, 22); });
 //     services.SetProgramDir(dir.path());
 //
-// A setter may be called again on the same scope (the last value holds). The
+// The test fixtures carry one (GuiFixture, ToolFixture: fx.services.SetVolumes(...)).
+// Nothing undoes a change by hand: the scope's end does, on every way out of a
+// test. A setter may be called again on the same scope (the last value holds). The
 // recording doubles (RecordingMessageService, RecordingCtl3d, FixedSystemReport)
 // carry a scope of their own and are in force while they live.
 //
