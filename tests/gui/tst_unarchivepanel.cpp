@@ -106,7 +106,7 @@ struct UnarchivePanel : GuiFixture {
         const QString copied = harness::CopyTools(programDir.path());
         QVERIFY2(copied.isEmpty(), qPrintable(copied));
         writeSettings(programDir.path());
-        SetToolRunner(&runner);
+        runnerServices.SetToolRunner(&runner);
         for (auto it = kSources.begin(); it != kSources.end(); ++it)
             WriteFile(QDir(src.path()).filePath(it.key()), it.value());
         QVERIFY(makeArchive("ARC.ZIP", "The comment\r\nof two lines"));
@@ -123,10 +123,7 @@ struct UnarchivePanel : GuiFixture {
         QCOMPARE(w.DirSel->setPath(arcs.path()), PathError::None);
         ready = true;
     }
-    ~UnarchivePanel() {
-        w.close();
-        SetToolRunner(nullptr);
-    }
+    ~UnarchivePanel() { w.close(); }
 
     bool makeArchive(const QString& name, const QByteArray& comment, const QString& codeWord = {}) {
         const QString zip = archive(name);
@@ -201,6 +198,8 @@ struct UnarchivePanel : GuiFixture {
     WatchingRunner runner;
     MainFrm w;
     bool ready = false;
+    // Last, so that it ends first: the window and the runner outlive its runner.
+    ServicesScope runnerServices;
 };
 
 } // namespace

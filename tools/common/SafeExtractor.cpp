@@ -6,6 +6,7 @@
 #include "MemberName.h"
 #include "Processors.h"
 #include "RawInflater.h"
+#include "RestoreAttributes.h"
 #include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "UnnamedFile.h"
@@ -413,13 +414,9 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
         outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
         problem = encrypted ? "wrong code word" : "CRC error";
     }
-    if (outcome == ExtractOutcome::Extracted) {
-        fchmod(fd.Get(), mode);
-        if (st.valid & ZIP_STAT_MTIME) {
-            timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
-            futimens(fd.Get(), times);
-        }
-    }
+    std::string attributesLost; // the data is whole all the same: the file stays, with a warning
+    if (outcome == ExtractOutcome::Extracted)
+        attributesLost = RestoreAttributes(fd.Get(), mode, (st.valid & ZIP_STAT_MTIME) != 0, st.mtime);
     if (unnamed && outcome == ExtractOutcome::Extracted && !NameUnnamedFile(fd.Get(), dirFd, leaf)) {
         // A file of that name came meanwhile: it is replaced, as a rename would have replaced it.
         if (errno == EEXIST) {
@@ -457,6 +454,10 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
         return outcome;
     }
     std::cout << std::endl;
+    if (!attributesLost.empty()) {
+        ReportError(attributesLost, memberName);
+        CountWarning();
+    }
     return outcome;
 }
 
@@ -495,6 +496,10 @@ void SafeExtractor::Count(ExtractOutcome outcome) {
     auto rank = [](int code) { return code == kOk ? 0 : code == kWarning ? 1 : code == kDataError ? 2 : 3; };
     if (rank(exitCode) > rank(result_))
         result_ = exitCode;
+}
+
+void SafeExtractor::CountWarning() {
+    Count(ExtractOutcome::Skipped); // the exit code of a member skipped: a warning
 }
 
 bool SafeExtractor::HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned mode,
@@ -603,6 +608,10 @@ void SafeExtractor::Deliver(Waiting waiting) {
             std::cout << (job.deflated ? "Inflating: " : "Extracting: ") << job.shown << '\n';
         if (done.result == WriteResult::Written) {
             job.made->Keep();
+            if (!done.problem.empty()) { // written, but its mode or time could not be set
+                ReportError(done.problem, job.memberName);
+                CountWarning();
+            }
             continue;
         }
         ReportError(done.problem, done.announced ? job.memberName : job.shown);

@@ -71,6 +71,8 @@ private:
     // Waits for every writer and removes, when empty, the directories of the members that failed.
     void Settle();
     void Count(ExtractOutcome outcome);
+    // A member written whole whose mode or time could not be set.
+    void CountWarning();
 
     zip_t* archive_;
     CodeWordSource& codeWord_;
