@@ -470,6 +470,8 @@ void SafeExtractor::Count(ExtractOutcome outcome) {
     int exitCode = kOk;
     switch (outcome) {
     case ExtractOutcome::Extracted:
+        ++extractedCount_;
+        return;
     case ExtractOutcome::Deferred:
         return;
     case ExtractOutcome::Skipped:
@@ -563,6 +565,7 @@ void SafeExtractor::Deliver(Waiting waiting) {
             std::cout << (job.deflated ? "Inflating: " : "Extracting: ") << job.shown << '\n';
         if (done.result == WriteResult::Written) {
             job.made->Keep();
+            Count(ExtractOutcome::Extracted);
             continue;
         }
         ReportError(done.problem, done.announced ? job.memberName : job.shown);
@@ -585,11 +588,13 @@ int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wante
     result_ = kOk;
     diskFull_ = false;
     matched = false;
+    wantedCount_ = extractedCount_ = 0;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count && !diskFull_; ++i) {
         if (wanted && !Wanted(static_cast<zip_uint64_t>(i), wanted))
             continue;
         matched = true;
+        ++wantedCount_;
         Deliver(Waiting::No);
         Count(Extract(static_cast<zip_uint64_t>(i)));
     }

@@ -41,6 +41,9 @@ public:
     // exit code: 0; 1 a member skipped; 2 a damaged member; 51 the zipfile ends early; 50 the disk is
     // full, which stops at once. `matched` tells whether any member was wanted.
     int ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched);
+    // Of the last ExtractAll: the members wanted, and those of them written whole (or made).
+    size_t WantedCount() const { return wantedCount_; }
+    size_t ExtractedCount() const { return extractedCount_; }
 
 private:
     bool Wanted(zip_uint64_t index, const std::function<bool(const char* name)>& wanted) const;
@@ -72,6 +75,8 @@ private:
     unsigned umask_;
     bool unnamedFiles_; // false once the file system has shown it makes none
     int result_ = 0;
+    size_t wantedCount_ = 0;
+    size_t extractedCount_ = 0;
     bool diskFull_ = false;
     bool inOrder_ = false; // writing one member in order for the parallel writer
     // made for members that failed in the parallel writer: removed, when still empty, at the end

@@ -6,6 +6,7 @@
 #include "ListFile.h"
 #include "MemberName.h"
 #include "MemberRanges.h"
+#include "RecoveredZip.h"
 #include "SafeExtractor.h"
 #include "SystemProblem.h"
 #include "TimeZone.h"
@@ -92,6 +93,13 @@ int main(int argc, char** argv) {
     }
     int openError = 0;
     tools::ZipPtr archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &openError));
+    tools::RecoveredZip recovered; // when the central directory can't be read
+    if (!archive && tools::OpenRecovered(zipPath, 0, recovered)) {
+        tools::ReportError(
+            recovered.cut ? "unexpected end of zipfile" : "the central directory can't be read", zipPath);
+        tools::Say("Recovering the members from their local headers");
+        archive = std::move(recovered.archive);
+    }
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, openError);
@@ -103,7 +111,9 @@ int main(int argc, char** argv) {
         return cut ? kUnexpectedEnd : kZipError;
     }
 
-    if (const tools::RangeCheck ranges = tools::CheckMemberRanges(zipPath); !ranges.good) {
+    // a recovered archive's members never share a byte: its scan never goes back
+    if (const tools::RangeCheck ranges = tools::CheckMemberRanges(zipPath);
+        !recovered.found && !ranges.good) {
         tools::ReportError("zipfile refused, " + ranges.problem, zipPath);
         return kZipError;
     }
@@ -131,6 +141,9 @@ int main(int argc, char** argv) {
     }
     bool anyMatched = false;
     const int result = extractor.ExtractAll(wanted, anyMatched);
+    if (const size_t lost = tools::LostWanted(recovered, wanted); recovered.found && (anyMatched || lost))
+        return tools::EndRecovery(recovered, extractor.WantedCount() + lost, extractor.ExtractedCount(),
+                                  result);
     if (!anyMatched) {
         tools::ReportError("no member matches", filespecs.empty() ? zipPath : filespecs.front());
         return kNoMember;
