@@ -83,7 +83,7 @@ void MainFrm::ConnectUnarchivePanel() {
 bool MainFrm::ReadZipDirectory(const QString& path) {
     ShowHourglass();
     const ZipListing listing = WalkZipDirectory(path);
-    LstView->appendLines(listing.lines);
+    LstView->appendLines(listing.lines, listing.damaged);
 
     const int first = LstAlt->count();
     LstAlt->setUpdatesEnabled(false);

@@ -14,8 +14,13 @@ public:
     explicit ContentsListBox(QWidget* parent = nullptr);
 
     // Appends lines in one step, with the updates suspended: a long listing
-    // costs one layout and one repaint, never one a line.
-    void appendLines(const QStringList& lines);
+    // costs one layout and one repaint, never one a line. The lines at the
+    // indexes in damaged (of lines) stand for members that cannot be extracted:
+    // they say so, are greyed and cannot be selected.
+    void appendLines(const QStringList& lines, const QList<qsizetype>& damaged = {});
+    // What a damaged member's line ends with, and its tooltip.
+    static QString damagedMark();
+    static QString damagedTip();
     // Empties the list without reporting a selection change.
     void clear();
 

@@ -119,11 +119,8 @@ ScanResult ScanLocalHeaders(int fd, uint64_t fileSize, uint64_t start) {
             break;
         FoundMember member;
         member.header = p;
-        if (!ReadExactly(fd, p, kLocalHeaderSize, header)) {
-            result.members.push_back(member);
-            p = fileSize;
-            break;
-        }
+        if (!ReadExactly(fd, p, kLocalHeaderSize, header))
+            break; // too little of it to know a member by
         member.versionNeeded = static_cast<uint16_t>(GetLittleEndian(header, 4, 2));
         member.flags = static_cast<uint16_t>(GetLittleEndian(header, 6, 2));
         member.method = static_cast<uint16_t>(GetLittleEndian(header, 8, 2));
@@ -135,11 +132,8 @@ ScanResult ScanLocalHeaders(int fd, uint64_t fileSize, uint64_t start) {
         const uint64_t nameLength = GetLittleEndian(header, 26, 2);
         const uint64_t extraLength = GetLittleEndian(header, 28, 2);
         member.dataStart = p + kLocalHeaderSize + nameLength + extraLength;
-        if (member.dataStart > fileSize) {
-            result.members.push_back(member);
-            p = fileSize;
-            break;
-        }
+        if (member.dataStart > fileSize)
+            break; // its name or extra field cut: too little of it to know a member by
         ReadExactly(fd, p + kLocalHeaderSize, static_cast<size_t>(nameLength), header);
         member.name.assign(header.begin(), header.end());
         ReadExactly(fd, p + kLocalHeaderSize + nameLength, static_cast<size_t>(extraLength), extra);
