@@ -144,5 +144,9 @@ inner = open(src + "/pkzip.zip", "rb").read()
 open(out + "/nested-cut.zip", "wb").write(stored(b"inner.zip", inner) + stored(b"after.txt", b"after")[:40])
 open(out + "/nested-streamed.zip", "wb").write(stored(b"inner.zip", inner, True) + stored(b"b.txt", b"b", True))
 open(out + "/climbing-name.zip", "wb").write(stored(b"../x.txt", b"x") + stored(b"ok/", b""))
+# a name marked UTF-8 that is not (libzip refuses a directory for it), then a good member
+bad = bytearray(stored(b"a\x01\xffb", b"x"))
+bad[7] = 0x08
+open(out + "/utf8-flag-control-name.zip", "wb").write(bytes(bad) + stored(b"ok.txt", b"ok"))
 PY
 echo "corpora written under $corpus"

@@ -272,7 +272,7 @@ void TestRecovery::selfExtractorRecovers() {
 namespace {
 
 // A local header and its stored data, with the sizes in the header (or zero, for a streamed one).
-QByteArray StoredMember(const QByteArray& name, const QByteArray& data) {
+QByteArray StoredMember(const QByteArray& name, const QByteArray& data, quint16 flags = 0) {
     QByteArray m("PK\3\4", 4);
     auto put = [&m](quint64 value, int width) {
         for (int i = 0; i < width; ++i)
@@ -281,7 +281,7 @@ QByteArray StoredMember(const QByteArray& name, const QByteArray& data) {
     const quint32 crc =
         quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
     put(10, 2);
-    put(0, 2);
+    put(flags, 2);
     put(0, 2);
     put(0, 4);
     put(crc, 4);
@@ -306,6 +306,10 @@ void TestRecovery::hostileScan_data() {
         << nested << QStringList{"after.txt", "inner.zip"} << "2 of 2 members recovered" << 51;
     QTest::newRow("a name climbing out") << StoredMember("../escaped.txt", "x") + StoredMember("ok.txt", "ok")
                                          << QStringList{"ok.txt"} << "1 of 2 members recovered" << 51;
+    // libzip refuses a whole directory for one name marked UTF-8 that is not: only that one is lost
+    QTest::newRow("a name marked UTF-8 that is not")
+        << StoredMember("bad\x01\xff.txt", "x", 1 << 11) + StoredMember("ok.txt", "ok")
+        << QStringList{"ok.txt"} << "1 of 2 members recovered" << 51;
     QByteArray bad = StoredMember("bad.txt", "the data as stored") + StoredMember("good.txt", "good");
     bad[30 + 7 + 2] = 'X'; // its CRC no longer matches
     QTest::newRow("a member whose data is damaged")

@@ -100,6 +100,40 @@ std::vector<unsigned char> DirectoryFor(const std::vector<const FoundMember*>& m
     return out;
 }
 
+// A name marked UTF-8 as libzip accepts it, which refuses a whole directory for one entry that is not:
+// printable ASCII, tab, CR and LF, and well-formed multibyte sequences; no other control character.
+bool LibzipTakesUtf8(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        size_t follow = 0;
+        if ((c >= 32 && c < 128) || c == '\r' || c == '\n' || c == '\t')
+            follow = 0;
+        else if ((c & 0xE0) == 0xC0)
+            follow = 1;
+        else if ((c & 0xF0) == 0xE0)
+            follow = 2;
+        else if ((c & 0xF8) == 0xF0)
+            follow = 3;
+        else
+            return false;
+        if (i + follow >= bytes.size())
+            return false;
+        for (size_t k = 1; k <= follow; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+// Whether libzip can take the member into a directory: a name marked UTF-8 must be so, and
+// AES-encrypted data needs the extra field that the scan does not carry over.
+bool Offerable(const FoundMember& member) {
+    constexpr uint16_t kFlagUtf8 = 1u << 11;
+    constexpr uint16_t kMethodAes = 99;
+    return member.method != kMethodAes && (!(member.flags & kFlagUtf8) || LibzipTakesUtf8(member.name));
+}
+
 // What libzip reads: the damaged file's first `prefix` bytes, then `tail` from memory.
 struct ViewSource {
     UniqueFd fd;
@@ -193,7 +227,7 @@ bool OpenRecovered(const std::string& path, uint64_t start, RecoveredZip& out) {
     std::vector<const FoundMember*> whole;
     uint64_t prefix = start;
     for (const FoundMember& member : scan.members) {
-        if (member.complete) {
+        if (member.complete && Offerable(member)) {
             whole.push_back(&member);
             prefix = member.end;
         } else {
@@ -204,7 +238,7 @@ bool OpenRecovered(const std::string& path, uint64_t start, RecoveredZip& out) {
     // Cut: a member runs past the end, or no end record follows the last member (one inside a
     // member's data is that member's own).
     EndRecords records;
-    out.cut = !out.lostNames.empty() || !FindEndRecords(fd.Get(), fileSize, records) ||
+    out.cut = !scan.members.back().complete || !FindEndRecords(fd.Get(), fileSize, records) ||
               records.endPos < scan.stoppedAt;
 
     auto* view = new ViewSource;

@@ -18,7 +18,7 @@ namespace tools {
 struct RecoveredZip {
     ZipPtr archive;                     // the whole members, in file order
     size_t found = 0;                   // members the scan found, whole or not
-    std::vector<std::string> lostNames; // stored names of the members found but not whole
+    std::vector<std::string> lostNames; // stored names of the members found but not whole, or refused
     bool cut = false;                   // the file ends early (no end record after the members)
 };
 
