@@ -21,7 +21,8 @@
 //   the last one listed: nothing after it can be found. Without a central
 //   directory a streamed member ends at the first signed descriptor whose
 //   compressed size equals its data's length, as pkunzip's recovery finds it,
-//   so the lines not damaged are the members pkunzip recovers.
+//   so the lines not damaged are the members whose data pkunzip finds whole
+//   (it still refuses one that fails its CRC; the listing reads no data).
 // A file that does not begin with a local header (a self-extractor, any other
 // file, a missing one) gives an empty listing. A truncated or damaged archive
 // ends the walk where the damage is, keeping the lines made before it.
