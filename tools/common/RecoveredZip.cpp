@@ -274,12 +274,9 @@ uint64_t ProgramExtent(const std::string& path) {
     const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     std::vector<unsigned char> header, entry;
     // 64-bit little-endian ELF only: the stub is built for this machine
+    constexpr unsigned char kElfMagic[4] = {0x7f, 'E', 'L', 'F'};
     if (!fd.Valid() || !ReadExactly(fd.Get(), 0, 64, header) ||
-        std::memcmp(header.data(),
-                    "\x7f"
-                    "ELF",
-                    4) != 0 ||
-        header[4] != 2 || header[5] != 1)
+        std::memcmp(header.data(), kElfMagic, 4) != 0 || header[4] != 2 || header[5] != 1)
         return 0;
     const uint64_t programHeaders = GetLittleEndian(header, 0x20, 8);
     const uint64_t sectionHeaders = GetLittleEndian(header, 0x28, 8);
