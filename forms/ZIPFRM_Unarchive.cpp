@@ -209,7 +209,7 @@ void MainFrm::UnarchiveBranch() {
         std::vector<bool> picked(size_t(entries.size()));
         for (const QItemSelectionRange& range : LstAlt->selectionModel()->selection()) {
             for (int row = range.top(); row <= range.bottom(); ++row)
-                picked[size_t(row)] = true;
+                picked[size_t(row)] = !entries.isDamaged(row); // a range may span a damaged line
         }
         QList<qsizetype> chosen;
         for (qsizetype i = 0; i < entries.size(); ++i) {

@@ -38,6 +38,10 @@ public:
     quint64 memberSize(qsizetype i) const { return entries[size_t(i)].size; }
     quint16 dosDate(qsizetype i) const { return entries[size_t(i)].date; }
     quint16 dosTime(qsizetype i) const { return entries[size_t(i)].time; }
+    // A member the archive ends inside, or whose end cannot be found: listed,
+    // but not to be offered as if whole.
+    void markDamaged(qsizetype i) { entries[size_t(i)].damaged = true; }
+    bool isDamaged(qsizetype i) const { return entries[size_t(i)].damaged; }
     // Digits of the largest size held, for the width of the size column.
     int widestSizeDigits() const { return widestDigits; }
 
@@ -49,6 +53,7 @@ private:
         quint16 date = 0;
         quint16 time = 0;
         bool utf8 = false;
+        bool damaged = false;
     };
 
     QByteArrayView nameBytes(const Entry& e) const {

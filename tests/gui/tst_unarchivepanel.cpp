@@ -6,10 +6,12 @@
 
 #include "GuiFixture.h"
 
+#include "forms/ContentsListBox.h"
 #include "forms/DECRYPT.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
 #include "modules/CommentBox.h"
+#include "modules/ListingModel.h"
 #include "modules/Paths.h"
 #include "modules/ZipDirectory.h"
 #include "platform/ToolRunner.h"
@@ -262,6 +264,34 @@ private slots:
         QCOMPARE(gUnzipSpec, fx.archive(other));
         QCOMPARE(fx.w.UnZipFile->text(), PathCaption(fx.archive(other)));
         QCOMPARE(fx.w.LstView->count(), WalkZipDirectory(fx.archive(other)).lines().size());
+    }
+
+    // A download cut inside its last member: that member is listed as damaged and can't be chosen by
+    // mouse or keyboard; the others are offered as usual.
+    void cutArchiveMarksItsDamagedMember() {
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        QByteArray bytes = ReadFile(fx.archive("ARC.ZIP"));
+        const qsizetype last = bytes.lastIndexOf(QByteArray("PK\3\4", 4));
+        const int nameLength = uchar(bytes[last + 26]) | uchar(bytes[last + 27]) << 8;
+        bytes.truncate(last + 30 + nameLength + 1);
+        WriteFile(fx.archive("CUT.ZIP"), bytes);
+        QCOMPARE(fx.w.DirSel->setPath(fx.src.path()), PathError::None); // the file list reads it anew
+        QCOMPARE(fx.w.DirSel->setPath(fx.arcs.path()), PathError::None);
+        fx.pickArchive("CUT.ZIP");
+        QCOMPARE(fx.w.LstView->count(), kSources.size());
+        const int damaged = fx.w.LstView->count() - 1;
+        for (int row = 0; row < fx.w.LstView->count(); ++row) {
+            const QModelIndex index = fx.w.LstView->model()->index(row, 0);
+            QCOMPARE(fx.w.LstView->lineText(row).endsWith(ListingModel::DamagedMark()), row == damaged);
+            QCOMPARE(bool(fx.w.LstView->model()->flags(index) & Qt::ItemIsSelectable), row != damaged);
+        }
+        QVERIFY(fx.w.LstView->toolTipOf(damaged).endsWith(ListingModel::DamagedTip()));
+        fx.clickLine(damaged);
+        fx.toggleLineByKeyboard(damaged);
+        QVERIFY(fx.selectedRows(fx.w.LstView).isEmpty() && fx.selectedRows(fx.w.LstAlt).isEmpty());
+        fx.clickLine(0);
+        QCOMPARE(fx.selectedRows(fx.w.LstView), QList<int>{0});
     }
 
     void twoMembersByMouseAndKeyboard() {

@@ -474,6 +474,8 @@ void SafeExtractor::Count(ExtractOutcome outcome) {
     int exitCode = kOk;
     switch (outcome) {
     case ExtractOutcome::Extracted:
+        ++extractedCount_;
+        return;
     case ExtractOutcome::Deferred:
         return;
     case ExtractOutcome::Skipped:
@@ -608,6 +610,7 @@ void SafeExtractor::Deliver(Waiting waiting) {
             std::cout << (job.deflated ? "Inflating: " : "Extracting: ") << job.shown << '\n';
         if (done.result == WriteResult::Written) {
             job.made->Keep();
+            Count(ExtractOutcome::Extracted);
             if (!done.problem.empty()) { // written, but its mode or time could not be set
                 ReportError(done.problem, job.memberName);
                 CountWarning();
@@ -635,11 +638,13 @@ int SafeExtractor::ExtractAll(const std::function<bool(zip_uint64_t index)>& wan
     diskFull_ = false;
     noRoom_ = false;
     matched = false;
+    wantedCount_ = extractedCount_ = 0;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count && !diskFull_; ++i) {
         if (wanted && !wanted(static_cast<zip_uint64_t>(i)))
             continue;
         matched = true;
+        ++wantedCount_;
         Deliver(Waiting::No);
         Count(Extract(static_cast<zip_uint64_t>(i)));
     }

@@ -42,6 +42,9 @@ public:
     // early; 50 the disk is full: a write that failed for lack of space stops at once, a member refused
     // for its declared size lets the run go on. `matched` tells whether any member was wanted.
     int ExtractAll(const std::function<bool(zip_uint64_t index)>& wanted, bool& matched);
+    // Of the last ExtractAll: the members wanted, and those of them written whole (or made).
+    size_t WantedCount() const { return wantedCount_; }
+    size_t ExtractedCount() const { return extractedCount_; }
 
 private:
     // Enters `relative` below the output directory without following links; with `made`, missing
@@ -82,6 +85,8 @@ private:
     unsigned umask_;
     bool unnamedFiles_; // false once the file system has shown it makes none
     int result_ = 0;
+    size_t wantedCount_ = 0;
+    size_t extractedCount_ = 0;
     bool diskFull_ = false; // a write failed for lack of space: nothing more is written
     bool noRoom_ = false;   // a member was refused for its declared size
     bool inOrder_ = false;  // writing one member in order for the parallel writer

@@ -51,17 +51,21 @@ bool MemberChoice::Matches(std::string_view name) const {
     return false;
 }
 
+bool MemberChoice::ChosenName(std::string_view stored) const {
+    if (!exact_.empty() && exact_.count(stored))
+        return true;
+    return (!plain_.empty() || !patterns_.empty()) && Matches(stored);
+}
+
 bool MemberChoice::Chosen(zip_t* archive, zip_uint64_t index) const {
     const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
     if (!raw)
         return false;
     const std::string_view stored(raw);
-    if (!exact_.empty() && exact_.count(stored))
+    if (ChosenName(stored))
         return true;
     if (plain_.empty() && patterns_.empty())
         return false;
-    if (Matches(stored))
-        return true;
     // only a name beyond ASCII has a decoded reading (UTF-8, or code page 437) of its own
     if (std::all_of(stored.begin(), stored.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }))

@@ -24,6 +24,8 @@ public:
     // matches its decoded name (the one a person sees) or its stored bytes (as typed on Linux), either
     // whole or without the "/" a directory entry ends with. Asked in member order from one thread.
     bool Chosen(zip_t* archive, zip_uint64_t index) const;
+    // Whether a member known only by its stored bytes (one a damaged zipfile lost) is chosen.
+    bool ChosenName(std::string_view stored) const;
 
 private:
     bool Matches(std::string_view name) const;

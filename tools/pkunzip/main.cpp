@@ -6,6 +6,7 @@
 #include "ListFile.h"
 #include "MemberChoice.h"
 #include "MemberRanges.h"
+#include "RecoveredZip.h"
 #include "SafeExtractor.h"
 #include "SystemProblem.h"
 #include "TimeZone.h"
@@ -99,6 +100,13 @@ int main(int argc, char** argv) {
     }
     int openError = 0;
     tools::ZipPtr archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &openError));
+    tools::RecoveredZip recovered; // when the central directory can't be read
+    if (!archive && tools::OpenRecovered(zipPath, 0, recovered)) {
+        tools::ReportError(
+            recovered.cut ? "unexpected end of zipfile" : "the central directory can't be read", zipPath);
+        tools::Say("Recovering the members from their local headers");
+        archive = std::move(recovered.archive);
+    }
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, openError);
@@ -110,7 +118,11 @@ int main(int argc, char** argv) {
         return cut ? kUnexpectedEnd : kZipError;
     }
 
-    if (const tools::RangeCheck ranges = tools::CheckExtractedRanges(zipPath, archive.get()); !ranges.good) {
+    // a recovered archive's members never share a byte: its scan never goes back
+    if (const tools::RangeCheck ranges = recovered.found
+                                             ? tools::RangeCheck{true, {}}
+                                             : tools::CheckExtractedRanges(zipPath, archive.get());
+        !ranges.good) {
         tools::ReportError("zipfile refused, " + ranges.problem, zipPath);
         return kZipError;
     }
@@ -134,6 +146,14 @@ int main(int argc, char** argv) {
         wanted = [](zip_uint64_t) { return false; }; // lists that name nothing choose nothing, not all
     bool anyMatched = false;
     const int result = extractor.ExtractAll(wanted, anyMatched);
+    std::function<bool(const char*)> wantedName; // of the members a damaged zipfile lost
+    if (!choice.Everything())
+        wantedName = [&](const char* name) { return choice.ChosenName(name); };
+    else if (specs.listFiles > 0)
+        wantedName = [](const char*) { return false; };
+    if (const size_t lost = tools::LostWanted(recovered, wantedName); recovered.found && (anyMatched || lost))
+        return tools::EndRecovery(recovered, extractor.WantedCount() + lost, extractor.ExtractedCount(),
+                                  result);
     if (!anyMatched) {
         if (!namedAny && specs.listFiles > 0)
             tools::ReportError("no member named, the list file is empty", argWords.front().substr(1));
