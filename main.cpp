@@ -2,6 +2,7 @@
 #include "platform/Ctl3d.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramArguments.h"
+#include "platform/Services.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"
 #include "platform/gui/FontConfigWarmUp.h"
@@ -27,11 +28,14 @@ int main(int argc, char* argv[]) {
     app.setWindowIcon(ProgramIcon());
 
     QtMessageService messages;
-    SetMessageService(&messages);
     StyleCtl3d ctl3d;
-    SetCtl3dLibrary(&ctl3d);
     ConsoleToolRunner runner;
-    SetToolRunner(&runner);
+    Services services;
+    services.messages = &messages;
+    services.ctl3d = &ctl3d;
+    services.toolRunner = &runner;
+    // Declared after what it installs, it ends first, on every way out of main.
+    ServicesScope installed(services);
 
     // The whole command line is the archive to open (the .zip association passes one path).
     const QString commandLine = arguments.archive;
@@ -41,8 +45,7 @@ int main(int argc, char* argv[]) {
     {
         MainFrm w(nullptr, MainFrm::Build::TitleFirst);
         fonts.finish();
-        // A second copy ends here, through the same clean-up as a whole run: the
-        // services set above must not outlive the objects they point at.
+        // A second copy ends here, through the same clean-up as a whole run.
         if (w.Form_Load(commandLine)) {
             w.move(0, 0);
             w.setWindowIcon(ProgramIcon());
@@ -50,8 +53,5 @@ int main(int argc, char* argv[]) {
             result = app.exec();
         }
     }
-    SetToolRunner(nullptr);
-    SetCtl3dLibrary(nullptr);
-    SetMessageService(nullptr);
     return result;
 }

@@ -72,7 +72,8 @@ QAbstractItemModel* ContentsListBox::fullNames() const {
 QString ContentsListBox::toolTipOf(int row) const {
     if (row < 0 || row >= count())
         return {};
-    return TabStopDelegate::WithVisibleControls(listing->entries().fullName(row));
+    const QString name = TabStopDelegate::WithVisibleControls(listing->entries().fullName(row));
+    return listing->entries().isDamaged(row) ? name + QLatin1Char('\n') + ListingModel::DamagedTip() : name;
 }
 
 QList<TabStopDelegate::Field> ContentsListBox::shownFields(int row) const {

@@ -43,7 +43,8 @@ public:
     // The listing's rows as full names (with ListingModel's roles).
     QAbstractItemModel* fullNames() const;
 
-    // The tool tip of a line: its full name, control characters shown as marks.
+    // The tool tip of a line: its full name, control characters shown as marks,
+    // and for a damaged member what is wrong with it.
     QString toolTipOf(int row) const;
     // The fields of a line as the view paints them now, each with its place.
     QList<TabStopDelegate::Field> shownFields(int row) const;

@@ -9,6 +9,7 @@
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
 #include "modules/ListingModel.h"
+#include "modules/MemberList.h"
 #include "modules/Paths.h"
 #include "modules/ZipDirectory.h"
 #include "platform/MessageBox.h"
@@ -24,6 +25,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -31,10 +33,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <functional>
+#include <vector>
 
 namespace {
 
 const QString kColumnHeading = QStringLiteral("Filename            Bytes           Date           Time");
+const QString kNoMembersChosen =
+    QStringLiteral(" No files are selected in File Contents: nothing was unarchived.");
 
 // Runs an action when the mouse is pressed on a widget: the Click event of a
 // control that has no click signal of its own.
@@ -195,22 +200,31 @@ void MainFrm::UnarchiveBranch() {
     }
     ShowHourglass();
     if (PartialExtract) {
-        // Each chosen member by the name pkunzip is to match: its stored bytes
-        // (lower-cased), in the listing's order.
-        const QAbstractItemModel* names = LstAlt->model();
-        std::vector<bool> chosen(size_t(names->rowCount()));
+        // Every name is needed to tell which ones pkunzip's matching would confuse.
+        const ZipEntries& entries = LstView->entries();
+        QList<QByteArray> names;
+        names.reserve(entries.size());
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            names.append(entries.exactName(i));
+        std::vector<bool> picked(size_t(entries.size()));
         for (const QItemSelectionRange& range : LstAlt->selectionModel()->selection()) {
             for (int row = range.top(); row <= range.bottom(); ++row)
-                chosen[size_t(row)] = true;
+                picked[size_t(row)] = !entries.isDamaged(row); // a range may span a damaged line
         }
-        QByteArray lines;
-        for (int row = 0; row < names->rowCount(); ++row) {
-            if (chosen[size_t(row)])
-                lines += names->index(row, 0).data(ListingModel::kExactNameRole).toByteArray() + "\r\n";
+        QList<qsizetype> chosen;
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (picked[size_t(i)])
+                chosen.append(i);
+        }
+        // A choice emptied in the view is no job: nothing runs and the panel stays.
+        if (chosen.isEmpty()) {
+            ShowDefaultPointer();
+            MsgBox(kNoMembersChosen, MsgIcon::Exclamation);
+            return;
         }
         QFile list(kTempList);
         if (list.open(QIODevice::Append))
-            list.write(lines);
+            list.write(MemberListLines(names, chosen));
         list.close();
         gUnzipSpec += QStringLiteral(" @") + kTempList;
     }

@@ -12,7 +12,7 @@
 class ListingModel : public QAbstractListModel {
 public:
     enum Role {
-        // The member's name as stored (QByteArray): what a list line for pkunzip holds.
+        // The member's name exactly as stored (QByteArray).
         kExactNameRole = Qt::UserRole,
         // The member's full name (QString).
         kFullNameRole,
@@ -21,8 +21,15 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    // Qt::DisplayRole: the listing line (ListingLine).
+    // Qt::DisplayRole: the listing line (ListingLine), with DamagedMark() after
+    // it for a damaged member, whose accessible description is DamagedTip().
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // A damaged member's line cannot be selected (the view greys it).
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // What a damaged member's line ends with, and what it says of it.
+    static QString DamagedMark();
+    static QString DamagedTip();
 
     // Appends the members at the end, as one insertion.
     void append(const ZipEntries& more);

@@ -222,6 +222,41 @@ qint64 SkipDescriptor(ByteSource& src, qint64 p, bool zip64) {
     return base + first;
 }
 
+// A streamed member's end without a central directory: the first signed
+// descriptor after its data's start whose compressed size (four or eight bytes,
+// the wider first for a zip64 member) is its distance from there. Answers the
+// position past the descriptor and the uncompressed size it states.
+std::optional<std::pair<qint64, quint64>> FindDescriptor(ByteSource& src, qint64 dataStart, bool zip64) {
+    const qint64 total = src.size();
+    for (qint64 from = dataStart; from + 4 <= total;) {
+        const qint64 length = std::min(kChunk, total - from);
+        const uchar* chunk = src.fetch(from, length);
+        if (!chunk)
+            return std::nullopt;
+        // copied: the checks below fetch again and may move the buffer
+        const QByteArray bytes(reinterpret_cast<const char*>(chunk), length);
+        for (qsizetype i = 0; (i = bytes.indexOf(QByteArrayView(kDescriptorSig, 4), i)) >= 0; ++i) {
+            const qint64 at = from + i;
+            const quint64 distance = quint64(at - dataStart);
+            for (const int width : {zip64 ? 8 : 4, zip64 ? 4 : 8}) {
+                const uchar* d = src.fetch(at, 8 + 2 * width);
+                if (!d)
+                    continue;
+                const quint64 compressed = width == 8 ? QwordFromBytes(d + 8) : DwordFromBytes(d + 8);
+                if (compressed != distance)
+                    continue;
+                const quint64 uncompressed =
+                    width == 8 ? QwordFromBytes(d + 16) : DwordFromBytes(d + 8 + width);
+                return std::make_pair(at + 8 + 2 * width, uncompressed);
+            }
+        }
+        if (length < kChunk)
+            break;
+        from += length - 3;
+    }
+    return std::nullopt;
+}
+
 const char16_t kCp437High[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
     0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
@@ -280,13 +315,6 @@ bool IsValidUtf8(QByteArrayView bytes) {
     return true;
 }
 
-void LowerAsciiLetters(QByteArray& bytes) {
-    for (char& c : bytes) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-}
-
 ZipListing Walk(ByteSource& src) {
     ZipListing out;
     CentralIndex central;
@@ -308,6 +336,7 @@ ZipListing Walk(ByteSource& src) {
         const quint16 n = WordFromBytes(h + 22);
         const quint16 m = WordFromBytes(h + 24);
         p += 30;
+        // a header whose name or extra field is cut is too little to know a member by
         const uchar* name = src.fetch(p, n);
         if (!name)
             break;
@@ -335,19 +364,32 @@ ZipListing Walk(ByteSource& src) {
         }
         p += m;
         const bool deferred = flags & kFlagDescriptor;
-        if (deferred) {
-            if (const auto e = central.find(src, entry)) {
-                compressed = e->compressed;
-                uncompressed = e->uncompressed;
-                zip64 = zip64 || e->zip64;
-            }
+        bool whole = true;
+        std::optional<CentralIndex::Entry> listed;
+        if (deferred && (listed = central.find(src, entry))) {
+            compressed = listed->compressed;
+            uncompressed = listed->uncompressed;
+            zip64 = zip64 || listed->zip64;
         }
-        p = Advance(p, compressed, total);
-        if (deferred)
-            p = SkipDescriptor(src, p, zip64);
+        if (deferred && !listed && compressed == 0) {
+            const auto found = FindDescriptor(src, p, zip64);
+            whole = found.has_value();
+            p = found ? found->first : total + 1;
+            uncompressed = found ? found->second : uncompressed;
+        } else {
+            p = Advance(p, compressed, total);
+            if (deferred)
+                p = SkipDescriptor(src, p, zip64);
+            whole = p <= total;
+        }
+        if (!whole)
+            out.damaged.append(out.entries.size());
 
-        LowerAsciiLetters(stored);
         out.entries.append(stored, flags & kFlagUtf8, uncompressed, date, time);
+        if (!whole) {
+            out.entries.markDamaged(out.entries.size() - 1);
+            break; // where the next member starts is not known
+        }
     }
     out.entries.squeeze();
     while (src.signatureAt(p, kCentralSig)) {
@@ -400,6 +442,14 @@ QList<QByteArray> ZipListing::storedNames() const {
     all.reserve(entries.size());
     for (qsizetype i = 0; i < entries.size(); ++i)
         all.append(entries.storedName(i));
+    return all;
+}
+
+QList<QByteArray> ZipListing::exactNames() const {
+    QList<QByteArray> all;
+    all.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        all.append(entries.exactName(i));
     return all;
 }
 

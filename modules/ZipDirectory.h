@@ -14,9 +14,18 @@
 // - names(): at the same index, the full stored name lower-cased (A..Z only),
 //   for LstAlt; storedNames(): the same name as the bytes stored in the archive
 //   (lower-cased alike), which is what pkunzip matches a list line against;
+//   exactNames(): the name's bytes exactly as stored, which name that one member;
 // - commentFound/comment: set only when the walk reached the end record; an
 //   archive without a comment gives commentFound true and an empty comment.
 //   commentBytes: the comment as stored, for writing it back unchanged.
+// - damaged: the indexes of the lines whose member is not whole: the file ends
+//   inside it, or (a streamed member, sizes in a data descriptor after its
+//   data, no central directory) no descriptor ends its data. Such a member is
+//   the last one listed: nothing after it can be found. Without a central
+//   directory a streamed member ends at the first signed descriptor whose
+//   compressed size equals its data's length, as pkunzip's recovery finds it,
+//   so the lines not damaged are the members whose data pkunzip finds whole
+//   (it still refuses one that fails its CRC; the listing reads no data).
 // A file that does not begin with a local header (a self-extractor, any other
 // file, a missing one) gives an empty listing. A truncated or damaged archive
 // ends the walk where the damage is, keeping the lines made before it.
@@ -40,6 +49,9 @@ struct ZipListing {
     QStringList lines() const;
     QStringList names() const;
     QList<QByteArray> storedNames() const;
+    QList<QByteArray> exactNames() const;
+    // Indexes of the entries the file ends inside (or whose end cannot be found).
+    QList<qsizetype> damaged;
     bool commentFound = false;
     QString comment;
     QByteArray commentBytes;

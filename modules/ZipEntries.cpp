@@ -59,13 +59,18 @@ void ZipEntries::squeeze() {
     entries.shrink_to_fit();
 }
 
-QByteArray ZipEntries::storedName(qsizetype i) const {
+QByteArray ZipEntries::exactName(qsizetype i) const {
     return nameBytes(entries[size_t(i)]).toByteArray();
+}
+
+QByteArray ZipEntries::storedName(qsizetype i) const {
+    // QByteArray's toLower changes the letters A..Z only.
+    return nameBytes(entries[size_t(i)]).toByteArray().toLower();
 }
 
 QString ZipEntries::fullName(qsizetype i) const {
     const Entry& e = entries[size_t(i)];
-    return DecodeZipText(nameBytes(e), e.utf8);
+    return DecodeZipText(storedName(i), e.utf8);
 }
 
 QString ZipEntries::line(qsizetype i) const {

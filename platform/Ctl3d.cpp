@@ -1,16 +1,11 @@
 #include "platform/Ctl3d.h"
 
+#include "platform/Services.h"
+
 #include <QCoreApplication>
 
-namespace {
-Ctl3dLibrary* library = nullptr;
-}
-
-void SetCtl3dLibrary(Ctl3dLibrary* l) {
-    library = l;
-}
 Ctl3dLibrary* CurrentCtl3dLibrary() {
-    return library;
+    return CurrentServices().ctl3d;
 }
 
 quintptr GetModuleHandle() {

@@ -13,7 +13,7 @@ public:
     virtual void Ctl3dUnregister(quintptr module) = 0;
 };
 
-void SetCtl3dLibrary(Ctl3dLibrary* library);
+// The library in force (CurrentServices().ctl3d, platform/Services.h), or none.
 Ctl3dLibrary* CurrentCtl3dLibrary();
 
 // The program's own module handle (stands in for GetModuleHandle).

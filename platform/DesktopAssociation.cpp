@@ -1,5 +1,7 @@
 #include "platform/DesktopAssociation.h"
 
+#include "base/UniqueFd.h"
+
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
@@ -65,24 +67,26 @@ int WriteWhole(const QString& target, const QByteArray& bytes) {
     const QByteArray path = QFile::encodeName(file);
     const QByteArray temp = path + ".mordane-" + QByteArray::number(::getpid());
     errno = 0;
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
+    UniqueFd fd(::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!fd.Valid())
         return Failure();
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::write(fd.Get(), bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             const int error = Failure();
-            ::close(fd);
+            fd.Reset();
             ::unlink(temp.constData());
             return error;
         }
         done += n;
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    // The descriptor is closed whether or not fsync succeeds; either failure is the answer.
+    if (::fsync(fd.Get()) != 0 || fd.Close() != 0) {
         const int error = Failure();
+        fd.Reset();
         ::unlink(temp.constData());
         return error;
     }

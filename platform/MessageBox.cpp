@@ -1,17 +1,9 @@
 #include "platform/MessageBox.h"
 
-namespace {
-MessageService* service = nullptr;
-}
-
-void SetMessageService(MessageService* s) {
-    service = s;
-}
-MessageService* CurrentMessageService() {
-    return service;
-}
+#include "platform/Services.h"
 
 MsgAnswer MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, const QString& title) {
+    MessageService* service = CurrentServices().messages;
     if (!service) {
         // No one to ask: the safe answer is the one that goes on least.
         return buttons == MsgButtons::Ok ? MsgAnswer::Ok

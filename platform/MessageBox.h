@@ -19,9 +19,7 @@ public:
     virtual MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) = 0;
 };
 
-// The service in use; the program installs the real one at start, tests a double.
-void SetMessageService(MessageService* service);
-MessageService* CurrentMessageService();
-
+// Shows the box through the message service in force (platform/Services.h): the
+// real dialog in the program, a double in tests; with none, the safe answer.
 MsgAnswer MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
                  const QString& title = kProgramTitle);

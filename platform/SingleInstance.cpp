@@ -75,9 +75,9 @@ SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
     : QObject(parent), programDir_(programDir) {
     const QByteArray path = QFile::encodeName(LockFileName(programDir));
     // Never follow a link someone else placed under the name.
-    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    fd_.Reset(::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     // The lock belongs to this open file, so a second object in this process is refused too.
-    first_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    first_ = fd_.Valid() && ::flock(fd_.Get(), LOCK_EX | LOCK_NB) == 0;
     if (first_) {
         const QString name = SocketName(programDir);
         if (!name.isEmpty())
@@ -88,8 +88,7 @@ SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
 SingleInstance::~SingleInstance() {
     // The socket goes before the lock: a copy that takes the lock next finds the name free.
     delete server_;
-    if (fd_ >= 0)
-        ::close(fd_);
+    fd_.Reset();
 }
 
 void SingleInstance::listen(const QString& name) {

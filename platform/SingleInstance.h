@@ -3,6 +3,8 @@
 // One running copy per user and program directory; a later copy started with an
 // archive hands it to the running one.
 
+#include "base/UniqueFd.h"
+
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
@@ -51,7 +53,7 @@ private:
     void listen(const QString& name);
     void readRequest(QLocalSocket* socket);
 
-    int fd_ = -1; // the open lock file, -1 when it could not be opened
+    UniqueFd fd_; // the open lock file, not valid when it could not be opened
     bool first_ = false;
     QString programDir_;
     QLocalServer* server_ = nullptr;

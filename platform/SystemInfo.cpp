@@ -1,28 +1,20 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/Services.h"
+
 #include <QByteArrayList>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 
-namespace {
-std::function<quint32()> versionProvider;
-std::function<QDate()> todayProvider;
-QString programDirOverride;
-} // namespace
-
 quint32 GetVersion() {
-    return versionProvider ? versionProvider() : 0x0A03u;
-}
-void SetVersionWordForTest(std::function<quint32()> provider) {
-    versionProvider = std::move(provider);
+    const auto& provider = CurrentServices().versionWord;
+    return provider ? provider() : 0x0A03u;
 }
 
 QDate Today() {
-    return todayProvider ? todayProvider() : QDate::currentDate();
-}
-void SetTodayForTest(std::function<QDate()> provider) {
-    todayProvider = std::move(provider);
+    const auto& provider = CurrentServices().today;
+    return provider ? provider() : QDate::currentDate();
 }
 
 QString ShortDateText(const QDate& date) {
@@ -37,12 +29,10 @@ QString ShortDateText(const QDate& date) {
 }
 
 QString ProgramDir() {
-    if (!programDirOverride.isEmpty())
-        return programDirOverride;
+    const QString& dir = CurrentServices().programDir;
+    if (!dir.isEmpty())
+        return dir;
     return QCoreApplication::applicationDirPath();
-}
-void SetProgramDirForTest(const QString& dir) {
-    programDirOverride = dir;
 }
 
 namespace {
@@ -87,18 +77,18 @@ public:
 };
 
 ProcSystemReport realReport;
-SystemReport* currentReport = nullptr;
+
+SystemReport* ReportInForce() {
+    SystemReport* report = CurrentServices().systemReport;
+    return report ? report : &realReport;
+}
 
 } // namespace
 
-void SetSystemReport(SystemReport* report) {
-    currentReport = report;
-}
-
 quint32 GetWinFlags() {
-    return (currentReport ? currentReport : &realReport)->winFlags();
+    return ReportInForce()->winFlags();
 }
 
 quint64 GetFreeSpace(int) {
-    return (currentReport ? currentReport : &realReport)->freeSpace();
+    return ReportInForce()->freeSpace();
 }

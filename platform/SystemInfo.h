@@ -1,7 +1,8 @@
 #pragma once
 
 // Facts about the system that tests must be able to control: the version
-// word, today's date and the program's own directory.
+// word, today's date, the program's own directory and the system report. A test
+// changes them through a ServicesScope (platform/Services.h).
 
 #include <QDate>
 #include <QString>
@@ -10,11 +11,9 @@
 // The platform version word (low word: major version in the low byte, minor in
 // the high byte). This platform reports 3.10 (0x0A03).
 quint32 GetVersion();
-void SetVersionWordForTest(std::function<quint32()> provider); // nullptr restores the real one
 
 // Today's date; tests may fix it.
 QDate Today();
-void SetTodayForTest(std::function<QDate()> provider);
 
 // The locale's short date if it holds no blank and no comma, otherwise MM/dd/yy.
 QString ShortDateText(const QDate& date);
@@ -22,7 +21,6 @@ QString ShortDateText(const QDate& date);
 // The directory that holds the running executable. Tests point it at a temporary
 // directory that holds copies of the tools.
 QString ProgramDir();
-void SetProgramDirForTest(const QString& dir); // empty restores the real one
 
 // The system report of the About box: the flag word and the free memory.
 inline constexpr quint32 WF_ENHANCED = 0x20; // protected ("386 enhanced") mode
@@ -35,10 +33,7 @@ public:
     virtual quint64 freeSpace() = 0; // bytes
 };
 
-// The report in use; the program reads the real one, tests install a double
-// (nullptr restores the real one).
-void SetSystemReport(SystemReport* report);
-
+// The report in force: the system's own unless a test installs a double.
 // Enhanced mode always (a protected-mode system); the co-processor from the
 // processor's own report (its fpu flag).
 quint32 GetWinFlags();

@@ -1,27 +1,23 @@
 #include "platform/ToolRunner.h"
 
+#include "platform/Services.h"
+
 #include <QTimer>
 
 namespace {
-ToolRunner* runner = nullptr;
 // Set by AbandonTool for the RunAndWait that is waiting; that call clears it.
 bool abandoned = false;
 // How long a tool may take to end after Stop when the program is ending.
 constexpr int kGraceMilliseconds = 3000;
 } // namespace
 
-void SetToolRunner(ToolRunner* r) {
-    runner = r;
-}
-ToolRunner* CurrentToolRunner() {
-    return runner;
-}
-
 bool ToolBusy() {
+    ToolRunner* runner = CurrentServices().toolRunner;
     return runner && runner->busy();
 }
 
 ToolOutcome RunAndWait(const CommandLine& command, int windowStyle) {
+    ToolRunner* runner = CurrentServices().toolRunner;
     ToolOutcome outcome;
     if (!runner) {
         outcome.end = ToolEnd::CouldNotStart;
@@ -44,11 +40,11 @@ void AbandonTool() {
     if (!ToolBusy() || abandoned)
         return;
     abandoned = true;
-    ToolRunner* r = runner;
+    ToolRunner* r = CurrentServices().toolRunner;
     r->stop();
     // A second Stop kills a tool that has not ended by then.
     QTimer::singleShot(kGraceMilliseconds, [r] {
-        if (runner == r && abandoned && r->busy())
+        if (CurrentServices().toolRunner == r && abandoned && r->busy())
             r->stop();
     });
 }

@@ -30,8 +30,7 @@ public:
     virtual void stop() {}
 };
 
-void SetToolRunner(ToolRunner* runner);
-ToolRunner* CurrentToolRunner();
+// The runner in force is CurrentServices().toolRunner (platform/Services.h).
 
 // A tool started through the current runner is still running: input that would
 // start another job or delete its work files is held off until it ends.

@@ -1,13 +1,13 @@
 #include "platform/Volumes.h"
 
+#include "platform/Services.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 namespace {
-
-QList<Volume> volumesOverride;
 
 // File systems that hold no user files: kernel views, memory file systems and
 // the read-only images of packaged programs.
@@ -87,11 +87,8 @@ QString AbsoluteClean(const QString& path) {
 }
 
 QList<Volume> ListVolumes() {
-    return volumesOverride.isEmpty() ? MountedVolumes() : volumesOverride;
-}
-
-void SetVolumesForTest(const QList<Volume>& volumes) {
-    volumesOverride = volumes;
+    const QList<Volume>& volumes = CurrentServices().volumes;
+    return volumes.isEmpty() ? MountedVolumes() : volumes;
 }
 
 QString VolumeOf(const QString& path) {

@@ -10,9 +10,8 @@ struct Volume {
     QString label; // what the drive list shows
 };
 // The root first, then removable and other real volumes; pseudo file systems left out.
+// A test stands in a list of its own through a ServicesScope (platform/Services.h).
 QList<Volume> ListVolumes();
-// Tests stand in a list of volumes for the mounted ones; an empty list restores them.
-void SetVolumesForTest(const QList<Volume>& volumes);
 // The root of the volume that holds path.
 QString VolumeOf(const QString& path);
 // The same among volumes already listed.

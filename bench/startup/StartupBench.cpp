@@ -17,6 +17,7 @@
 #include "forms/ZIPFRM.h"
 #include "platform/Ctl3d.h"
 #include "platform/MessageBox.h"
+#include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/ConsoleToolRunner.h"
@@ -135,15 +136,16 @@ int StartOnce(int argc, char* argv[]) {
     QtMessageService messages;
     StyleCtl3d ctl3d;
     ConsoleToolRunner runner;
+    ServicesScope services;
     if (args[1] == QLatin1String("main")) {
         if (fonts)
             fonts->listFontsAndImageFormats();
         app.setApplicationName(QStringLiteral("mordane"));
         app.setWindowIcon(ProgramIcon());
-        SetMessageService(&messages);
-        SetCtl3dLibrary(&ctl3d);
-        SetToolRunner(&runner);
-        SetProgramDirForTest(args.value(2));
+        services.SetMessageService(&messages);
+        services.SetCtl3dLibrary(&ctl3d);
+        services.SetToolRunner(&runner);
+        services.SetProgramDir(args.value(2));
         marks.mark("icon");
         MainFrm::RegisterCtl3dBeforeBuild();
         auto frame = std::make_unique<MainFrm>(nullptr, MainFrm::Build::TitleFirst);
@@ -175,9 +177,6 @@ int StartOnce(int argc, char* argv[]) {
     else
         std::fputs(line.constData(), stdout);
     window.reset();
-    SetToolRunner(nullptr);
-    SetCtl3dLibrary(nullptr);
-    SetMessageService(nullptr);
     return 0;
 }
 

@@ -19,8 +19,11 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QFontMetrics metrics(opt.font);
     painter->save();
     painter->setFont(opt.font);
+    // A line that cannot be chosen (a damaged member) is greyed as a disabled one.
+    const bool choosable = (opt.state & QStyle::State_Enabled) && (index.flags() & Qt::ItemIsSelectable);
     painter->setPen(
-        opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        opt.palette.color(choosable ? QPalette::Normal : QPalette::Disabled,
+                          opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     for (const Field& field : layOut(text, metrics, textRect.width())) {
         const QRect cell(textRect.left() + field.x, textRect.top(),
                          std::max(0, textRect.right() - textRect.left() - field.x), textRect.height());

@@ -5,13 +5,14 @@
 
 #include "modules/Paths.h"
 #include "platform/ProgramFiles.h"
-#include "platform/SystemInfo.h"
+#include "platform/Services.h"
 #include "tests/support/ToolHarness.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@ class TestProgramFiles : public QObject {
     Q_OBJECT
 
     QTemporaryDir root;
+    std::optional<ServicesScope> services; // from init to cleanup
     QString config() const { return root.filePath("config"); }
     QString runtime() const { return root.filePath("runtime"); }
 
@@ -41,9 +43,10 @@ private slots:
         ::chmod(QFile::encodeName(runtime()).constData(), 0700);
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config()));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime()));
+        services.emplace();
     }
     void cleanup() {
-        SetProgramDirForTest(QString());
+        services.reset();
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_RUNTIME_DIR");
     }
@@ -53,7 +56,7 @@ private slots:
     void folderOfItsOwn() {
         QTemporaryDir program;
         harness::WriteFile(program.filePath("mordane.hlp"), "help");
-        SetProgramDirForTest(program.path());
+        services->SetProgramDir(program.path());
         QVERIFY(ProgramDirIsOwn());
         QCOMPARE(SettingsFilePath(), QStringLiteral("mordane.INI"));
         QCOMPARE(SettingsDir(), program.path());
@@ -81,7 +84,7 @@ private slots:
             harness::WriteFile(prefix.filePath("share/mordane/mordane.hlp"), "help");
         else
             ::chmod(QFile::encodeName(bin).constData(), 0555);
-        SetProgramDirForTest(bin);
+        services->SetProgramDir(bin);
         QVERIFY(!ProgramDirIsOwn());
         QCOMPARE(SettingsFilePath(), config() + "/mordane/mordane.INI");
         QCOMPARE(WorkDir(), runtime() + "/mordane");
@@ -98,7 +101,7 @@ private slots:
         QTemporaryDir prefix;
         harness::WriteFile(prefix.filePath("share/mordane/mordane.hlp"), "help");
         QDir().mkpath(prefix.filePath("bin"));
-        SetProgramDirForTest(prefix.filePath("bin"));
+        services->SetProgramDir(prefix.filePath("bin"));
 
         const QString work = runtime() + "/mordane";
         QVERIFY(QDir().mkdir(work));

@@ -1,6 +1,7 @@
 // The settings file: reading, the first run, writing and the recent archives.
 
 #include "modules/ArchiveTools.h"
+#include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -80,6 +82,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
+    std::optional<ServicesScope> services; // from init to cleanup
     std::unique_ptr<RecordingMessageService> messages;
     QString previousDir;
 };
@@ -89,8 +92,9 @@ void TestSettings::init() {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     QVERIFY(QDir::setCurrent(dir->path()));
-    SetProgramDirForTest(dir->path());
-    SetTodayForTest([] { return QDate(1996, 12, 21); });
+    services.emplace();
+    services->SetProgramDir(dir->path());
+    services->SetToday([] { return QDate(1996, 12, 21); });
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ResetGlobals();
     messages = std::make_unique<RecordingMessageService>();
@@ -100,8 +104,7 @@ void TestSettings::init() {
 void TestSettings::cleanup() {
     SetRecentMenu(nullptr);
     messages.reset();
-    SetTodayForTest(nullptr);
-    SetProgramDirForTest(QString());
+    services.reset();
     QDir::setCurrent(previousDir);
     dir.reset();
 }
@@ -404,7 +407,7 @@ void TestSettings::addRecentShiftsAndDropsOldest() {
 
 void TestSettings::sameArchiveTwice() {
     AddRecentZip(QStringLiteral("/data/a.zip"));
-    SetTodayForTest([] { return QDate(1996, 12, 22); });
+    services->SetToday([] { return QDate(1996, 12, 22); });
     AddRecentZip(QStringLiteral("/data/a.zip"));
     QCOMPARE(gRecentZips[0], QStringLiteral("12/22/96  /data/a.zip"));
     QCOMPARE(gRecentZips[1], QStringLiteral("12/21/96  /data/a.zip"));

@@ -5,6 +5,7 @@
 #include "platform/Ctl3d.h"
 #include "platform/DosWildcard.h"
 #include "platform/FileSystem.h"
+#include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "tests/doubles/RecordingCtl3d.h"
 #include "tests/support/ToolHarness.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 namespace {
 void Touch(const QString& path) {
@@ -51,6 +53,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
+    std::optional<ServicesScope> services; // from init to cleanup
     QString previousDir;
 };
 
@@ -59,12 +62,12 @@ void TestWinUtil::init() {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     QVERIFY(QDir::setCurrent(dir->path()));
-    SetProgramDirForTest(dir->path());
+    services.emplace();
+    services->SetProgramDir(dir->path());
 }
 
 void TestWinUtil::cleanup() {
-    SetProgramDirForTest(QString());
-    SetVersionWordForTest(nullptr);
+    services.reset();
     QDir::setCurrent(previousDir);
     dir.reset();
 }
@@ -232,7 +235,7 @@ void TestWinUtil::listFilesSkipsDirectoriesAndHidden() {
 
 void TestWinUtil::systemDir() {
     QCOMPARE(GetSystemDir(), dir->path());
-    SetProgramDirForTest(dir->path() + QLatin1Char('/'));
+    services->SetProgramDir(dir->path() + QLatin1Char('/'));
     QCOMPARE(GetSystemDir(), dir->path());
     Touch(dir->path() + QStringLiteral("/CTL3D.DLL"));
     QVERIFY(FileExists(GetSystemDir() + QStringLiteral("/CTL3D.DLL")));
@@ -252,9 +255,9 @@ void TestWinUtil::isWindows95_data() {
 void TestWinUtil::isWindows95() {
     QFETCH(quint32, word);
     QFETCH(bool, win95);
-    SetVersionWordForTest([word] { return word; });
+    services->SetVersionWord([word] { return word; });
     QCOMPARE(IsWindows95(), win95);
-    SetVersionWordForTest(nullptr);
+    services->SetVersionWord(nullptr);
     QVERIFY(!IsWindows95()); // this platform reports 3.10
 }
 

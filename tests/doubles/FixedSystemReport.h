@@ -3,17 +3,20 @@
 // A system report with the flag word and free memory a test chooses; installed
 // while it lives.
 
+#include "platform/Services.h"
 #include "platform/SystemInfo.h"
 
 class FixedSystemReport : public SystemReport {
 public:
     FixedSystemReport(quint32 flagWord, quint64 free) : flags(flagWord), freeBytes(free) {
-        SetSystemReport(this);
+        scope.SetSystemReport(this);
     }
-    ~FixedSystemReport() override { SetSystemReport(nullptr); }
     quint32 winFlags() override { return flags; }
     quint64 freeSpace() override { return freeBytes; }
 
     quint32 flags;
     quint64 freeBytes;
+
+private:
+    ServicesScope scope;
 };

@@ -4,6 +4,7 @@
 // handle each was given. Installs itself while it lives.
 
 #include "platform/Ctl3d.h"
+#include "platform/Services.h"
 
 #include <QList>
 #include <QString>
@@ -15,11 +16,7 @@ struct Ctl3dCall {
 
 class RecordingCtl3d : public Ctl3dLibrary {
 public:
-    RecordingCtl3d() : previous(CurrentCtl3dLibrary()) { SetCtl3dLibrary(this); }
-    ~RecordingCtl3d() override {
-        if (CurrentCtl3dLibrary() == this)
-            SetCtl3dLibrary(previous);
-    }
+    RecordingCtl3d() { scope.SetCtl3dLibrary(this); }
 
     void Ctl3dRegister(quintptr module) override { calls.append({QStringLiteral("Ctl3dRegister"), module}); }
     void Ctl3dAutoSubclass(quintptr module) override {
@@ -39,5 +36,5 @@ public:
     QList<Ctl3dCall> calls;
 
 private:
-    Ctl3dLibrary* previous;
+    ServicesScope scope;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
 // Records every box a test causes and answers it from a queue (or with the
-// default answer of its buttons when the queue is empty).
+// default answer of its buttons when the queue is empty). In force while it lives.
 
 #include "platform/MessageBox.h"
+#include "platform/Services.h"
 
 #include <QList>
 #include <QQueue>
@@ -17,11 +18,7 @@ struct ShownBox {
 
 class RecordingMessageService : public MessageService {
 public:
-    RecordingMessageService() { SetMessageService(this); }
-    ~RecordingMessageService() override {
-        if (CurrentMessageService() == this)
-            SetMessageService(nullptr);
-    }
+    RecordingMessageService() { scope.SetMessageService(this); }
 
     MsgAnswer show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override {
         boxes.append({text, title, icon, buttons});
@@ -56,4 +53,7 @@ public:
 
     QList<ShownBox> boxes;
     QQueue<MsgAnswer> answers;
+
+private:
+    ServicesScope scope;
 };

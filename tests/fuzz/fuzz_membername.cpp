@@ -1,6 +1,6 @@
 // The member-name safety check, with "\" read as a separator and not, and the member matcher. The
 // input is a stored name; when it holds a NUL byte, the part before it is also matched as a pattern
-// against the part after it.
+// against the part after it, and the folded names compared as pkunzip's hash compares them.
 #include "FuzzCheck.h"
 #include "MemberName.h"
 
@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool matches = tools::MemberMatches(pattern, name);
         if (pattern == name)
             FUZZ_CHECK(matches);
+        // pkunzip looks a spec without wildcards up by its folded name instead of matching it
+        if (pattern.find_first_of("*?") == std::string_view::npos)
+            FUZZ_CHECK(matches == (tools::FoldedName(pattern) == tools::FoldedName(name)));
         FUZZ_CHECK(tools::MemberMatches("*", name));
     }
     return 0;

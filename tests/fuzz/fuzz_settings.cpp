@@ -4,6 +4,7 @@
 
 #include "modules/ArchiveTools.h"
 #include "platform/MessageBox.h"
+#include "platform/Services.h"
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
 
@@ -54,7 +55,8 @@ void EnterWorkDir() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EnterWorkDir();
     static CountingMessages messages;
-    SetMessageService(&messages);
+    static ServicesScope services; // ends at exit, before the messages it installs
+    services.SetMessageService(&messages);
     {
         QFile file(kSettingsFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

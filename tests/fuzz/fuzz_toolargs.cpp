@@ -1,6 +1,8 @@
 // The archivers' command-line reader: the input is a list of words separated by NUL bytes, read
-// with pkzip's switches; the first byte picks pkzip's, pkunzip's or zip2exe's list.
+// with pkzip's switches; the first byte picks pkzip's, pkunzip's or zip2exe's list. Each word is also
+// read as the exact name of a list line.
 #include "FuzzCheck.h"
+#include "ListFile.h"
 #include "ToolArgs.h"
 
 #include <cstdint>
@@ -39,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(name.find('/') == std::string::npos);
         const std::string withZip = tools::WithZipExtension(word);
         FUZZ_CHECK(withZip == word || withZip == word + ".zip");
+        // a list line's exact name: never longer than its escaped form, never holding a NUL byte
+        if (const auto exact = tools::UnescapeExactName(word))
+            FUZZ_CHECK(exact->size() <= word.size() && exact->find('\0') == std::string::npos);
     }
     return 0;
 }

@@ -172,4 +172,37 @@ cd = directory(records)
 body += honest + cd + end(10, len(cd), len(honest))
 open(out + "/needs-base.zip", "wb").write(body)
 PY
+# The recovery of damaged zipfiles: the small zipfiles above cut short, their central directory
+# zeroed or gone, a zipfile stored in a cut one, a member whose name climbs out.
+rec="$corpus/fuzz_recovery"
+mkdir -p "$rec"
+python3 - "$zd" "$rec" <<'PY'
+import struct, sys, zlib
+src, out = sys.argv[1], sys.argv[2]
+def directory(b):
+    end = b.rfind(b"PK\x05\x06")
+    size, at = struct.unpack("<II", b[end + 12:end + 20])
+    return at, end
+for name in ("pkzip.zip", "infozip-streamed.zip", "python-stream.zip", "python-dirs.zip", "python-zip64.zip"):
+    b = open(src + "/" + name, "rb").read()
+    at, end = directory(b)
+    stem = name[:-4]
+    open(out + "/" + stem + "-cut-in-data.zip", "wb").write(b[:at // 2])
+    open(out + "/" + stem + "-no-directory.zip", "wb").write(b[:at])
+    open(out + "/" + stem + "-zeroed.zip", "wb").write(b[:at] + bytes(end - at) + b[end:])
+def stored(name, data, streamed=False):
+    crc = zlib.crc32(data)
+    sizes = (0, 0, 0) if streamed else (crc, len(data), len(data))
+    head = struct.pack("<IHHHHHIIIHH", 0x04034B50, 10, 8 if streamed else 0, 0, 0, 0, *sizes, len(name), 0)
+    tail = struct.pack("<IIII", 0x08074B50, crc, len(data), len(data)) if streamed else b""
+    return head + name + data + tail
+inner = open(src + "/pkzip.zip", "rb").read()
+open(out + "/nested-cut.zip", "wb").write(stored(b"inner.zip", inner) + stored(b"after.txt", b"after")[:40])
+open(out + "/nested-streamed.zip", "wb").write(stored(b"inner.zip", inner, True) + stored(b"b.txt", b"b", True))
+open(out + "/climbing-name.zip", "wb").write(stored(b"../x.txt", b"x") + stored(b"ok/", b""))
+# a name marked UTF-8 that is not (libzip refuses a directory for it), then a good member
+bad = bytearray(stored(b"a\x01\xffb", b"x"))
+bad[7] = 0x08
+open(out + "/utf8-flag-control-name.zip", "wb").write(bytes(bad) + stored(b"ok.txt", b"ok"))
+PY
 echo "corpora written under $corpus"

@@ -2,8 +2,10 @@
 
 // A fresh start for every test: its own program directory, empty program-wide
 // variables, recorded message boxes and 3-D library calls, and the process's
-// working directory put back afterwards.
+// working directory put back afterwards. A test changes further services
+// through `services` (fx.services.SetVolumes(...)); they are put back with it.
 
+#include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/Volumes.h"
 #include "state/Globals.h"
@@ -18,13 +20,11 @@
 struct GuiFixture {
     GuiFixture() : startDir(QDir::currentPath()) {
         ResetGlobals();
-        SetProgramDirForTest(programDir.path());
+        services.SetProgramDir(programDir.path());
         // Work files that a window deletes are looked for here, never beside the test.
         QDir::setCurrent(programDir.path());
     }
     ~GuiFixture() {
-        SetProgramDirForTest(QString());
-        SetVolumesForTest({});
         QDir::setCurrent(startDir);
         ResetGlobals();
     }
@@ -48,6 +48,7 @@ struct GuiFixture {
 
     QByteArray readFile(const QString& name) const { return harness::ReadFile(path(name)); }
 
+    ServicesScope services;
     QString startDir;
     QTemporaryDir programDir;
     RecordingMessageService messages;

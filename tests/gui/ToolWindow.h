@@ -24,13 +24,10 @@ struct ToolWindow : GuiFixture {
         const QString copied = harness::CopyTools(programDir.path());
         QVERIFY2(copied.isEmpty(), qPrintable(copied));
         writeSettings(programDir.path());
-        SetToolRunner(&runner);
+        runnerServices.SetToolRunner(&runner);
         toolsInPlace = true;
     }
-    ~ToolWindow() {
-        w.close();
-        SetToolRunner(nullptr);
-    }
+    ~ToolWindow() { w.close(); }
 
     // The window loaded and shown, the job button pressed, the lists in dir.
     bool start(QAbstractButton* jobButton, const QString& dir) {
@@ -57,4 +54,6 @@ struct ToolWindow : GuiFixture {
     bool toolsInPlace = false;
     ConsoleToolRunner runner;
     MainFrm w;
+    // Last, so that it ends first: the window and the runner outlive its runner.
+    ServicesScope runnerServices;
 };

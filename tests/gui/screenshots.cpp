@@ -8,6 +8,7 @@
 #include "forms/OPTION.h"
 #include "forms/QUICK.h"
 #include "forms/ZIPFRM.h"
+#include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/HelpWindow.h"
@@ -49,8 +50,9 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(args[2]);
     RecordingMessageService messages; // a box must not wait for a person here
     StyleCtl3d ctl3d;
-    SetCtl3dLibrary(&ctl3d);
-    SetProgramDirForTest(QDir(args[1]).absolutePath());
+    ServicesScope services;
+    services.SetCtl3dLibrary(&ctl3d);
+    services.SetProgramDir(QDir(args[1]).absolutePath());
 
     bool ok = true;
     MainFrm::RegisterCtl3dBeforeBuild(); // as main.cpp does
@@ -122,6 +124,5 @@ int main(int argc, char* argv[]) {
     }
     for (const ShownBox& box : messages.boxes)
         QTextStream(stdout) << "message: " << box.text << Qt::endl;
-    SetCtl3dLibrary(nullptr);
     return ok ? 0 : 1;
 }

@@ -123,14 +123,13 @@ void KillProgram(const QString& path) {
 // directory, run in their console windows; a directory of files is shown.
 struct Panel : PanelDriver {
     Panel() {
-        SetTodayForTest([] { return kToday; });
+        services.SetToday([] { return kToday; });
         for (const char* name : {"a.txt", "b.txt", "c.txt"})
             WriteFile(dataPath(name), QByteArray(name) + "\n");
         QVERIFY(start(w.DBArchive, data.path()));
         QCOMPARE(gMode, int(ModeArchive));
         ready = true;
     }
-    ~Panel() { SetTodayForTest(nullptr); }
 
     QString dataPath(const QString& name) const { return QDir(data.path()).filePath(name); }
     QString archive(const QString& name) const { return QDir(dest.path()).filePath(name); }
@@ -701,7 +700,6 @@ private slots:
             QCOMPARE(watch.texts(), texts);
             QCOMPARE(watch.underHourglass, QList<bool>(texts.size(), false));
         }
-        SetMessageService(&fx.messages);
         QVERIFY(!QFileInfo::exists(fx.archive("never.zip")));
         fx.readyForTheNextJob();
         QVERIFY(QFileInfo(pkzip).isDir() ? QDir(pkzip).removeRecursively()

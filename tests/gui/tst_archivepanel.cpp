@@ -54,7 +54,7 @@ struct ArchivePanel : ToolWindow {
     ArchivePanel() {
         if (!toolsInPlace)
             return;
-        SetTodayForTest([] { return kToday; });
+        services.SetToday([] { return kToday; });
         WriteFile(dataPath("a.txt"), "alpha\n");
         WriteFile(dataPath("c.TXT"), "gamma\n");
         WriteFile(dataPath("d.doc"), "delta\n");
@@ -63,10 +63,7 @@ struct ArchivePanel : ToolWindow {
         QCOMPARE(gMode, int(ModeArchive));
         ready = true;
     }
-    ~ArchivePanel() {
-        w.close();
-        SetTodayForTest(nullptr);
-    }
+    ~ArchivePanel() { w.close(); }
 
     QString dataPath(const QString& name) const { return QDir(data.path()).filePath(name); }
     QString archive(const QString& name) const { return QDir(dest.path()).filePath(name); }

@@ -292,7 +292,7 @@ private slots:
     void unavailableVolume() {
         GuiFixture fx;
         const QString gone = fx.path("gone");
-        SetVolumesForTest({{"/", "/"}, {gone, "gone"}});
+        fx.services.SetVolumes({{"/", "/"}, {gone, "gone"}});
         FrmConfigure dialog(nullptr);
         const QString before = dialog.DirSel->path();
         dialog.DriveSel->setCurrentIndex(dialog.DriveSel->findData(gone));

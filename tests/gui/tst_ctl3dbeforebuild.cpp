@@ -5,12 +5,14 @@
 #include "GuiFixture.h"
 #include "forms/ZIPFRM.h"
 #include "platform/Ctl3d.h"
+#include "platform/Services.h"
 #include "platform/gui/StyleCtl3d.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -18,8 +20,8 @@ namespace {
 // platform's style is back afterwards.
 QList<QImage> PhotographStart(bool registeredBeforeBuild) {
     StyleCtl3d library;
-    Ctl3dLibrary* previous = CurrentCtl3dLibrary();
-    SetCtl3dLibrary(&library);
+    std::optional<ServicesScope> services(std::in_place);
+    services->SetCtl3dLibrary(&library);
     if (registeredBeforeBuild)
         MainFrm::RegisterCtl3dBeforeBuild();
     QList<QImage> photos;
@@ -44,7 +46,7 @@ QList<QImage> PhotographStart(bool registeredBeforeBuild) {
         }
     }
     library.Ctl3dUnregister(GetModuleHandle());
-    SetCtl3dLibrary(previous);
+    services.reset();
     return photos;
 }
 

@@ -181,8 +181,9 @@ private slots:
         if (state == "destination")
             ToolWindow::clickMark(fx.w.ArcDirSelOpt);
         RunningTool running;
+        ServicesScope whileRunning; // the window's own runner again at the end
         if (state == "running")
-            SetToolRunner(&running);
+            whileRunning.SetToolRunner(&running);
         const int modeBefore = gMode;
 
         QMimeData* data = nullptr;
@@ -197,7 +198,6 @@ private slots:
         QWidget* under = fx.w.FileSelArc->isVisible() ? fx.w.FileSelArc->viewport() : fx.w.centralWidget();
         QVERIFY(!fx.drag(under, data));
 
-        SetToolRunner(&fx.runner);
         QCOMPARE(gMode, modeBefore);
         QVERIFY(fx.chosen().isEmpty());
         QVERIFY(!QFile::exists(kTempList));

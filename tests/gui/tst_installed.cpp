@@ -18,6 +18,7 @@
 #include "modules/Paths.h"
 #include "platform/DesktopAssociation.h"
 #include "platform/ProgramFiles.h"
+#include "platform/Services.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/FileListBox.h"
 #include "state/WorkFiles.h"
@@ -84,7 +85,7 @@ bool SetWritable(const QString& root, bool writable) {
 // The main window of the installed copy, with its tools run in console windows.
 struct InstalledWindow : PanelDriver {
     InstalledWindow(const QString& bin, const QString& launchDir) {
-        SetProgramDirForTest(bin);
+        services.SetProgramDir(bin);
         // Started from somewhere else, as from a desktop menu.
         QDir::setCurrent(launchDir);
     }
@@ -130,7 +131,8 @@ private slots:
     }
 
     void placesOfAnInstalledCopy() {
-        SetProgramDirForTest(bin);
+        ServicesScope services;
+        services.SetProgramDir(bin);
         QVERIFY(!ProgramDirIsOwn());
         QCOMPARE(SettingsFilePath(), settingsFile());
         QCOMPARE(WorkDir(), workDir());
@@ -144,7 +146,6 @@ private slots:
         QCOMPARE(about->LblSettings->toolTip(), settingsFile());
         QVERIFY(about->LblSettings->text().startsWith("Settings:\n"));
         delete about;
-        SetProgramDirForTest(QString());
     }
 
     // The first run: the message, then the dialog on the installed tools, which

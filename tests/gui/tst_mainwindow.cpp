@@ -8,6 +8,7 @@
 #include "forms/ZIPFRM.h"
 #include "modules/WinUtil.h"
 #include "modules/ZipEntries.h"
+#include "platform/Services.h"
 #include "platform/SingleInstance.h"
 #include "platform/ToolRunner.h"
 #include "platform/gui/DBPush.h"
@@ -43,13 +44,16 @@ void AppendMember(MainFrm& w) {
 const QString kFirstRunText = QStringLiteral("The first time that you use MORDANE, you must designate the "
                                              "directory that your PKZIP files are located.");
 
-// A runner whose tool never ends: what the window sees while a tool runs.
+// A runner whose tool never ends: what the window sees while a tool runs. In
+// force while it lives.
 class BusyRunner : public ToolRunner {
 public:
-    BusyRunner() { SetToolRunner(this); }
-    ~BusyRunner() override { SetToolRunner(nullptr); }
+    BusyRunner() { scope.SetToolRunner(this); }
     ToolOutcome runAndWait(const CommandLine&, int) override { return {}; }
     bool busy() const override { return true; }
+
+private:
+    ServicesScope scope;
 };
 
 void Press(MainFrm& w, const QString& button) {
@@ -235,9 +239,11 @@ private slots:
                                        "mnuAddOnItem(3)=12/20/96  /arc/FOUR.ZIP"}));
 
         // A new archive reaches the menu through the same window.
-        SetTodayForTest([] { return QDate(1996, 12, 22); });
-        AddRecentZip("/arc/NEW.ZIP");
-        SetTodayForTest(nullptr);
+        {
+            ServicesScope services;
+            services.SetToday([] { return QDate(1996, 12, 22); });
+            AddRecentZip("/arc/NEW.ZIP");
+        }
         QCOMPARE(w.mnuAddOnItem[0]->text(), RecentEntry("/arc/NEW.ZIP", QDate(1996, 12, 22)));
         QCOMPARE(w.mnuAddOnItem[1]->text(), QStringLiteral("12/21/96  /arc/ONE.ZIP"));
         QVERIFY(w.mnuAddOnItem[1]->isVisible());
@@ -566,7 +572,7 @@ private slots:
     void unavailableVolumeKeepsTheDirectoryList() {
         GuiFixture fx;
         const QString gone = fx.path("gone");
-        SetVolumesForTest({{"/", "/"}, {gone, "gone"}});
+        fx.services.SetVolumes({{"/", "/"}, {gone, "gone"}});
         MainFrm w;
         w.DBArchive_Click();
         w.DirSel->setPath(fx.programDir.path());

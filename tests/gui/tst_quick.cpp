@@ -34,7 +34,7 @@ QByteArray Read(const QString& path) {
 struct QuickFixture : GuiFixture {
     QuickFixture() {
         QDir().mkpath(programDir.filePath("My Programs"));
-        SetProgramDirForTest(programDir.filePath("My Programs"));
+        services.SetProgramDir(programDir.filePath("My Programs"));
         QDir::setCurrent(programDir.filePath("My Programs"));
     }
     QString settingsLine(int line) const {
@@ -272,7 +272,7 @@ private slots:
 
         // What that start does with its argument, seen in a window of this test
         // (in a program directory of its own, since the killed copy held the first).
-        SetProgramDirForTest(fx.programDir.path());
+        fx.services.SetProgramDir(fx.programDir.path());
         MainFrm w;
         QVERIFY(w.Form_Load(QFile::decodeName(cmdline.split('\0').value(1))));
         QCOMPARE(gMode, int(ModeUnarchive));

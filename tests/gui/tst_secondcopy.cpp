@@ -7,6 +7,7 @@
 #include "GuiFixture.h"
 
 #include "forms/ZIPFRM.h"
+#include "platform/Services.h"
 #include "platform/SingleInstance.h"
 #include "platform/ToolRunner.h"
 
@@ -77,11 +78,10 @@ bool Listening(const QString& programDir) {
 }
 
 // A runner whose tool runs until the test lets it end: during the run it calls
-// `during` with the event loop running.
+// `during` with the event loop running. In force while it lives.
 class HeldRunner : public ToolRunner {
 public:
-    HeldRunner() { SetToolRunner(this); }
-    ~HeldRunner() override { SetToolRunner(nullptr); }
+    HeldRunner() { scope.SetToolRunner(this); }
     ToolOutcome runAndWait(const CommandLine&, int) override {
         running = true;
         if (during)
@@ -93,6 +93,9 @@ public:
 
     std::function<void()> during;
     bool running = false;
+
+private:
+    ServicesScope scope;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "GuiFixture.h"
 #include "forms/ZIPFRM.h"
 #include "platform/Ctl3d.h"
+#include "platform/Services.h"
 #include "platform/gui/DBPush.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/StyleCtl3d.h"
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -199,12 +201,12 @@ private slots:
         // With the real 3-D controls, under which the scroll bars differ when built.
         fx.writeFile(QStringLiteral("CTL3D.DLL"), "3-D controls stand-in\n");
         StyleCtl3d library;
-        Ctl3dLibrary* previous = CurrentCtl3dLibrary();
-        SetCtl3dLibrary(&library);
+        std::optional<ServicesScope> services(std::in_place);
+        services->SetCtl3dLibrary(&library);
         const Record whole = Start(fx, MainFrm::Build::Whole, launchDir, commandLine, beforePaint);
         const Record titleFirst = Start(fx, MainFrm::Build::TitleFirst, launchDir, commandLine, beforePaint);
         library.Ctl3dUnregister(GetModuleHandle());
-        SetCtl3dLibrary(previous);
+        services.reset();
         QCOMPARE(whole.photos.size(), 5);
         QCOMPARE(titleFirst.photos.size(), whole.photos.size());
         QCOMPARE(whole.fileArea, launchDir);

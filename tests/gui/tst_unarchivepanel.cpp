@@ -6,10 +6,12 @@
 
 #include "GuiFixture.h"
 
+#include "forms/ContentsListBox.h"
 #include "forms/DECRYPT.h"
 #include "forms/ZIPFRM.h"
 #include "modules/ArchiveTools.h"
 #include "modules/CommentBox.h"
+#include "modules/ListingModel.h"
 #include "modules/Paths.h"
 #include "modules/ZipDirectory.h"
 #include "platform/ToolRunner.h"
@@ -85,6 +87,12 @@ public:
     QList<QByteArray> lists;
 };
 
+// Names that pkunzip's case-blind wild-card matching reads as more than one
+// member, beside the members they would pick, made on Unix ("\" is no separator).
+const QStringList kTrickyNames{"a.txt",     "a.txt\nb.txt", "b.txt",          "CASE.TXT",
+                               "Case.txt",  "q1.txt",       "q?.txt",         "star*.txt",
+                               "starX.txt", "Unique.TXT",   "dir/sub\\x.txt", "dir/sub/x.txt"};
+
 // The sources of the test archive: names with blanks, capitals, directories.
 const QMap<QString, QByteArray> kSources{
     {"Read Me.TXT", "read me first\n"},
@@ -100,7 +108,7 @@ struct UnarchivePanel : GuiFixture {
         const QString copied = harness::CopyTools(programDir.path());
         QVERIFY2(copied.isEmpty(), qPrintable(copied));
         writeSettings(programDir.path());
-        SetToolRunner(&runner);
+        runnerServices.SetToolRunner(&runner);
         for (auto it = kSources.begin(); it != kSources.end(); ++it)
             WriteFile(QDir(src.path()).filePath(it.key()), it.value());
         QVERIFY(makeArchive("ARC.ZIP", "The comment\r\nof two lines"));
@@ -117,10 +125,7 @@ struct UnarchivePanel : GuiFixture {
         QCOMPARE(w.DirSel->setPath(arcs.path()), PathError::None);
         ready = true;
     }
-    ~UnarchivePanel() {
-        w.close();
-        SetToolRunner(nullptr);
-    }
+    ~UnarchivePanel() { w.close(); }
 
     bool makeArchive(const QString& name, const QByteArray& comment, const QString& codeWord = {}) {
         const QString zip = archive(name);
@@ -195,6 +200,8 @@ struct UnarchivePanel : GuiFixture {
     WatchingRunner runner;
     MainFrm w;
     bool ready = false;
+    // Last, so that it ends first: the window and the runner outlive its runner.
+    ServicesScope runnerServices;
 };
 
 } // namespace
@@ -257,6 +264,34 @@ private slots:
         QCOMPARE(gUnzipSpec, fx.archive(other));
         QCOMPARE(fx.w.UnZipFile->text(), PathCaption(fx.archive(other)));
         QCOMPARE(fx.w.LstView->count(), WalkZipDirectory(fx.archive(other)).lines().size());
+    }
+
+    // A download cut inside its last member: that member is listed as damaged and can't be chosen by
+    // mouse or keyboard; the others are offered as usual.
+    void cutArchiveMarksItsDamagedMember() {
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        QByteArray bytes = ReadFile(fx.archive("ARC.ZIP"));
+        const qsizetype last = bytes.lastIndexOf(QByteArray("PK\3\4", 4));
+        const int nameLength = uchar(bytes[last + 26]) | uchar(bytes[last + 27]) << 8;
+        bytes.truncate(last + 30 + nameLength + 1);
+        WriteFile(fx.archive("CUT.ZIP"), bytes);
+        QCOMPARE(fx.w.DirSel->setPath(fx.src.path()), PathError::None); // the file list reads it anew
+        QCOMPARE(fx.w.DirSel->setPath(fx.arcs.path()), PathError::None);
+        fx.pickArchive("CUT.ZIP");
+        QCOMPARE(fx.w.LstView->count(), kSources.size());
+        const int damaged = fx.w.LstView->count() - 1;
+        for (int row = 0; row < fx.w.LstView->count(); ++row) {
+            const QModelIndex index = fx.w.LstView->model()->index(row, 0);
+            QCOMPARE(fx.w.LstView->lineText(row).endsWith(ListingModel::DamagedMark()), row == damaged);
+            QCOMPARE(bool(fx.w.LstView->model()->flags(index) & Qt::ItemIsSelectable), row != damaged);
+        }
+        QVERIFY(fx.w.LstView->toolTipOf(damaged).endsWith(ListingModel::DamagedTip()));
+        fx.clickLine(damaged);
+        fx.toggleLineByKeyboard(damaged);
+        QVERIFY(fx.selectedRows(fx.w.LstView).isEmpty() && fx.selectedRows(fx.w.LstAlt).isEmpty());
+        fx.clickLine(0);
+        QCOMPARE(fx.selectedRows(fx.w.LstView), QList<int>{0});
     }
 
     void twoMembersByMouseAndKeyboard() {
@@ -440,7 +475,8 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
     }
 
-    // What the list file holds when the member choice ends up empty.
+    // A choice emptied in the view is no job: it says so, runs nothing and
+    // writes no list, and the panel stays as it was.
     void emptyMemberChoice_data() {
         QTest::addColumn<bool>("otherArchive");
         QTest::newRow("one line clicked twice") << false;
@@ -459,8 +495,80 @@ private slots:
         QVERIFY(fx.selectedRows(fx.w.LstAlt).isEmpty());
         fx.chooseDestination();
         fx.pressOK();
-        QCOMPARE(fx.runner.lists.value(0), QByteArray(""));
+        QCOMPARE(fx.messages.texts(),
+                 QStringList{" No files are selected in File Contents: nothing was unarchived."});
+        QCOMPARE(fx.messages.boxes[0].icon, MsgIcon::Exclamation);
+        QCOMPARE(fx.messages.boxes[0].title, QStringLiteral("MORDANE"));
+        QVERIFY(fx.runner.commands.isEmpty());
+        QVERIFY(!QFileInfo::exists(fx.path(kTempList)));
+        QVERIFY(QDir(fx.dest.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        QVERIFY(fx.w.PartialExtract && fx.w.LstView->count() > 0);
+        QCOMPARE(gUnzipSpec, fx.archive(otherArchive ? "ARC.ZIP" : "Locked.zip"));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // One member chosen in the view extracts that member and no other, however
+    // pkunzip's case-blind wild-card matching would read its name; an ordinary
+    // name still goes as the listed name, and Ctrl+A takes every member.
+    void exactChosenMembers_data() {
+        QTest::addColumn<QByteArray>("chosen"); // stored name; empty for Ctrl+A
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("a line break") << QByteArray("a.txt\nb.txt") << QByteArray(":a.txt\\x0Ab.txt\r\n")
+                                      << QStringList{"a.txt\nb.txt"};
+        QTest::newRow("case twins") << QByteArray("Case.txt") << QByteArray(":Case.txt\r\n")
+                                    << QStringList{"Case.txt"};
+        QTest::newRow("a star") << QByteArray("star*.txt") << QByteArray(":star*.txt\r\n")
+                                << QStringList{"star*.txt"};
+        QTest::newRow("a question mark")
+            << QByteArray("q?.txt") << QByteArray(":q?.txt\r\n") << QStringList{"q?.txt"};
+        QTest::newRow("a backslash against a slash")
+            << QByteArray("dir/sub\\x.txt") << QByteArray(":dir/sub\\\\x.txt\r\n")
+            << QStringList{"dir/sub\\x.txt"};
+        QTest::newRow("an ordinary name")
+            << QByteArray("Unique.TXT") << QByteArray("unique.txt\r\n") << QStringList{"Unique.TXT"};
+        QTest::newRow("every member by Ctrl+A") << QByteArray() << QByteArray() << kTrickyNames;
+    }
+    void exactChosenMembers() {
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, files);
+        UnarchivePanel fx;
+        QVERIFY(fx.ready);
+        const QString zip = fx.archive("names.zip");
+        QCOMPARE(RunTool("python3", QStringList{"-c",
+                                                "import sys, zipfile\n"
+                                                "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                                "    for n in sys.argv[2:]:\n"
+                                                "        entry = zipfile.ZipInfo(n)\n"
+                                                "        entry.create_system = 3\n"
+                                                "        z.writestr(entry, 'member ' + n)\n",
+                                                zip} +
+                                        kTrickyNames),
+                 0);
+        fx.w.FileSel->refresh();
+        fx.pickArchive("names.zip");
+        if (chosen.isEmpty()) {
+            fx.w.LstView->setFocus();
+            QTest::keySequence(fx.w.LstView, QKeySequence::SelectAll);
+            QCOMPARE(fx.selectedRows(fx.w.LstAlt).size(), files.size());
+        } else {
+            // the listing keeps the order in which the members were written
+            const int row = int(kTrickyNames.indexOf(QString::fromUtf8(chosen)));
+            QVERIFY(row >= 0);
+            fx.clickLine(row);
+            QCOMPARE(fx.selectedRows(fx.w.LstAlt), QList<int>{row});
+        }
+        fx.chooseDestination();
+        fx.pressOK();
+        QCOMPARE(fx.messages.texts(), QStringList{"Unarchiving complete."});
         QVERIFY(fx.runner.commands.value(0).maskedText().contains(" @temp.lst -d "));
+        if (!list.isEmpty())
+            QCOMPARE(fx.runner.lists.value(0), list);
+        QMap<QString, QByteArray> expected;
+        for (const QString& file : files)
+            expected.insert(file, "member " + file.toUtf8());
+        QCOMPARE(FilesIn(fx.dest.path()), expected);
     }
 
     void expandAndRestore() {

@@ -2,6 +2,7 @@
 
 #include "platform/DirectoryCheck.h"
 #include "platform/FileSystem.h"
+#include "platform/Services.h"
 #include "platform/SingleInstance.h"
 #include "platform/Volumes.h"
 #include "platform/gui/DBPush.h"
@@ -66,8 +67,6 @@ void ClickRow(QListWidget& list, int row, bool twice = false) {
 class TestWidgets : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { SetVolumesForTest({}); }
-
     void dirListShowsAncestorsThenSubdirectories() {
         QTemporaryDir tmp;
         MakeDirs(tmp.path(), {"beta", "alpha", ".hidden", "alpha/deeper"});
@@ -134,7 +133,8 @@ private slots:
     void checkDirectoryTellsAnUnavailableVolume() {
         QTemporaryDir tmp;
         const QString gone = tmp.path() + "/gone";
-        SetVolumesForTest({{"/", "/"}, {gone, "gone"}});
+        ServicesScope services;
+        services.SetVolumes({{"/", "/"}, {gone, "gone"}});
         QCOMPARE(CheckDirectory(tmp.path()), PathError::None);
         QCOMPARE(CheckDirectory(gone), PathError::DeviceUnavailable);
         QCOMPARE(CheckDirectory(tmp.path() + "/missing"), PathError::Other);
@@ -155,7 +155,8 @@ private slots:
 
     void driveListChoosesTheVolumeOfAPath() {
         QTemporaryDir tmp;
-        SetVolumesForTest({{"/", "/"}, {tmp.path(), "stick"}});
+        ServicesScope services;
+        services.SetVolumes({{"/", "/"}, {tmp.path(), "stick"}});
         DriveListBox drives;
         QCOMPARE(drives.count(), 2);
         QCOMPARE(drives.itemText(0), QStringLiteral("/"));

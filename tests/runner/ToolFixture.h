@@ -4,7 +4,7 @@
 // and holds the tools, either the project's real ones (from MORDANE_BIN_DIR) or
 // the recording stand-in under the tools' names.
 
-#include "platform/SystemInfo.h"
+#include "platform/Services.h"
 #include "tests/support/ToolHarness.h"
 
 #include <QDir>
@@ -20,12 +20,11 @@ struct ToolFixture {
         QVERIFY(dir.isValid());
         program = dir.filePath("prog");
         QVERIFY(QDir().mkpath(program));
-        SetProgramDirForTest(program);
+        services.SetProgramDir(program);
         const QString error =
             harness::CopyTools(program, tools == Tools::Real ? QString() : QStringLiteral(RUNNER_STUB_PATH));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    ~ToolFixture() { SetProgramDirForTest(QString()); }
 
     QString toolPath(const QString& name) const { return program + "/" + name; }
     QString path(const QString& relative) const { return dir.filePath(relative); }
@@ -82,6 +81,7 @@ struct ToolFixture {
         return QString::number(h, 16).rightJustified(16, '0');
     }
 
+    ServicesScope services; // the program directory is `program` while the fixture lives
     QTemporaryDir dir;
     QString program;
 };

@@ -6,12 +6,14 @@
 #include "modules/ArchiveTools.h"
 #include "modules/ToolCommands.h"
 #include "platform/ProcessRunner.h"
+#include "platform/Services.h"
 #include "state/Globals.h"
 #include "tests/doubles/RecordingMessageService.h"
 #include "tests/support/ToolHarness.h"
 
 #include <QDir>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -69,6 +71,7 @@ private:
     void useFixture(ToolFixture& fx);
     ProcessRunner runner;
     RecordingMessageService messages;
+    std::optional<ServicesScope> services; // from init to cleanup
     QString previousDir;
 };
 
@@ -77,15 +80,15 @@ void TestArchiveCommands::init() {
     gRecurse = true;
     messages.boxes.clear();
     messages.answers.clear();
-    SetToolRunner(&runner);
-    SetVersionWordForTest(nullptr);
-    SetTodayForTest([] { return kToday; });
+    services.emplace();
+    services->SetToolRunner(&runner);
+    services->SetVersionWord(nullptr);
+    services->SetToday([] { return kToday; });
     previousDir = QDir::currentPath();
 }
 
 void TestArchiveCommands::cleanup() {
-    SetToolRunner(nullptr);
-    SetVersionWordForTest(nullptr);
+    services.reset();
     QDir::setCurrent(previousDir);
 }
 
@@ -435,7 +438,8 @@ void TestArchiveCommands::windows95SuppressesCompletionMessages() {
     useFixture(fx);
     // 3.95 on a command's first question only: the flag is taken once, first.
     int asked = 0;
-    SetVersionWordForTest([&asked] { return ++asked == 1 ? 0x5F03u : 0x0A03u; });
+    ServicesScope version;
+    version.SetVersionWord([&asked] { return ++asked == 1 ? 0x5F03u : 0x0A03u; });
     const auto run = [&asked](auto command) {
         asked = 0;
         command();

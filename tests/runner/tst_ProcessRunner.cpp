@@ -3,6 +3,7 @@
 
 #include "ToolFixture.h"
 #include "platform/ProcessRunner.h"
+#include "platform/Services.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -104,12 +105,12 @@ void TestProcessRunner::launchFailures() {
     // The runner is usable again after a failure.
     QCOMPARE(failureOf(runner, CommandLine::Masked(fx.toolPath("pkunzip"), {}, "", "")), std::nullopt);
     // RunAndWait answers a failed start as the run's end.
-    SetToolRunner(&runner);
+    ServicesScope services;
+    services.SetToolRunner(&runner);
     QCOMPARE(RunAndWait(CommandLine::Masked(fx.toolPath("pkzip"), {}, "", ""), 1).end, ToolEnd::NotFound);
     QCOMPARE(RunAndWait(CommandLine::Masked(fx.toolPath("zip2exe"), {}, "", ""), 1).end,
              ToolEnd::CouldNotStart);
     QCOMPARE(RunAndWait(CommandLine::Masked(fx.toolPath("pkunzip"), {}, "", ""), 1).end, ToolEnd::Finished);
-    SetToolRunner(nullptr);
 }
 
 void TestProcessRunner::nestedRunWhileBusyFails() {

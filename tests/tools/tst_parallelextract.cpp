@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,10 +62,10 @@ QList<QByteArray> TreeWithContents(const QString& dir) {
 
 // Runs `program` on the processors `processors` (taskset's list; "" for all the process may use).
 RunResult RunOn(const QString& processors, const QString& program, const QStringList& args,
-                const QString& workDir, const QByteArray& input = {}) {
+                const QString& workDir, const QByteArray& input = {}, const QProcessEnvironment& extra = {}) {
     if (processors.isEmpty())
-        return Run(program, args, workDir, input);
-    return Run(Client("taskset"), QStringList{"-c", processors, program} + args, workDir, input);
+        return Run(program, args, workDir, input, extra);
+    return Run(Client("taskset"), QStringList{"-c", processors, program} + args, workDir, input, extra);
 }
 
 } // namespace
@@ -81,6 +82,8 @@ private slots:
     void sameNameTwiceIsAskedAbout();
     void sameAsOneProcessor_data();
     void sameAsOneProcessor();
+    void attributesThatCannotBeSetWarn_data();
+    void attributesThatCannotBeSetWarn();
 };
 
 void TestParallelExtract::initTestCase() {
@@ -377,6 +380,56 @@ void TestParallelExtract::sameAsOneProcessor() {
     QCOMPARE(all.err, one.err);
     QCOMPARE(all.exitCode, one.exitCode);
     QCOMPARE(TreeWithContents(dir.filePath("all/out")), TreeWithContents(dir.filePath("one/out")));
+}
+
+void TestParallelExtract::attributesThatCannotBeSetWarn_data() {
+    QTest::addColumn<QString>("refuse"); // what the preloaded library makes fail
+    QTest::addColumn<QString>("processors");
+    QTest::addColumn<QByteArray>("problem");
+    const QByteArray mode = "can't set the file's mode (Operation not permitted)";
+    const QByteArray time = "can't set the file's date and time (Operation not permitted)";
+    QTest::newRow("mode, writer threads") << "mode"
+                                          << "" << mode;
+    QTest::newRow("mode, one processor") << "mode"
+                                         << "0" << mode;
+    QTest::newRow("time, writer threads") << "time"
+                                          << "" << time;
+    QTest::newRow("time, one processor") << "time"
+                                         << "0" << time;
+}
+
+// On a file system that keeps no modes, or no times, every file is still written whole and kept; each
+// is reported and the run ends with a warning, whether a writer thread wrote it or the extractor did.
+void TestParallelExtract::attributesThatCannotBeSetWarn() {
+    QFETCH(QString, refuse);
+    QFETCH(QString, processors);
+    QFETCH(QByteArray, problem);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString zip = dir.filePath("A.zip");
+    QCOMPARE(RawZip("z = Zip()\n"
+                    "z.add(b'a.txt', deflate(b'first\\n'))\n"
+                    "z.add(b'big/large.bin', deflate(b'x' * (5 << 20) + b'end'))\n" // written in order
+                    "z.add(b'after.txt', deflate(b'after\\n'))\n"
+                    "z.save(sys.argv[1])\n",
+                    zip)
+                 .exitCode,
+             0);
+    QProcessEnvironment refusing;
+    refusing.insert("LD_PRELOAD", REFUSE_ATTRIBUTES);
+    refusing.insert("MORDANE_REFUSE", refuse);
+    // a checked build's runtime comes after the preloaded library
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    refusing.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "verify_asan_link_order=0");
+    const RunResult run =
+        RunOn(processors, Tool("pkunzip"), {"-d", zip, dir.filePath("out/")}, dir.path(), {}, refusing);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    for (const char* name : {"a.txt", "big/large.bin", "after.txt"})
+        QVERIFY2(run.err.contains(problem + ": " + name), run.err.constData());
+    QCOMPARE(ReadFile(dir.filePath("out/a.txt")), QByteArray("first\n"));
+    QCOMPARE(ReadFile(dir.filePath("out/after.txt")), QByteArray("after\n"));
+    QCOMPARE(ReadFile(dir.filePath("out/big/large.bin")), QByteArray(5 << 20, 'x') + "end");
 }
 
 QTEST_GUILESS_MAIN(TestParallelExtract)

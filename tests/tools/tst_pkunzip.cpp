@@ -33,6 +33,8 @@ private slots:
     void wholeArchiveWithDirectories();
     void listFileInOtherCaseAndFlat_data();
     void listFileInOtherCaseAndFlat();
+    void exactAndOrdinaryListLines_data();
+    void exactAndOrdinaryListLines();
     void overwriteAnswers_data();
     void overwriteAnswers();
     void renameAnswer();
@@ -91,6 +93,68 @@ void TestPkunzip::listFileInOtherCaseAndFlat() {
     const RunResult run = Run(Tool("pkunzip"), real, tree.Root());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(FilesBelow(tree.Path("out")), files);
+}
+
+void TestPkunzip::exactAndOrdinaryListLines_data() {
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("files"); // what lands in the output directory, -d
+    QTest::newRow("exact: letter case counts") << QByteArray(":Case.txt\r\n") << 0 << QStringList{"Case.txt"};
+    QTest::newRow("ordinary: any case")
+        << QByteArray("case.TXT\r\n") << 0 << QStringList{"CASE.TXT", "Case.txt"};
+    QTest::newRow("exact: a line break in the name")
+        << QByteArray(":a.txt\\nb.txt\r\n") << 0 << QStringList{"a.txt\nb.txt"};
+    QTest::newRow("exact: a star is a star") << QByteArray(":star*.txt\n") << 0 << QStringList{"star*.txt"};
+    QTest::newRow("ordinary: a star is a wildcard")
+        << QByteArray("STAR*.TXT\n") << 0 << QStringList{"star*.txt", "starX.txt"};
+    QTest::newRow("exact: backslash and hex escapes")
+        << QByteArray(":back\\\\slash.txt\r\n:\\x81ber.txt\r\n:\\x3Acolon.txt\r\n") << 0
+        << QStringList{":colon.txt", "back\\slash.txt", u"\u00fcber.txt"_qs};
+    QTest::newRow("exact: a directory entry is its own name")
+        << QByteArray(":dir/\r\n") << 0 << QStringList{"dir"};
+    QTest::newRow("ordinary: a directory without its slash, through a backslash")
+        << QByteArray("DIR\r\nDIR\\IN.TXT\r\n") << 0 << QStringList{"dir", "dir/in.txt"};
+    QTest::newRow("exact: a name that differs matches nothing")
+        << QByteArray(":case.txt\r\n") << 11 << QStringList{};
+    QTest::newRow("exact: a malformed escape")
+        << QByteArray(":Case.txt\r\n:bad\\q\r\n") << 10 << QStringList{};
+    QTest::newRow("exact: a NUL byte names nothing") << QByteArray(":a\\x00\r\n") << 10 << QStringList{};
+    QTest::newRow("a list that names nothing") << QByteArray("\r\n\r\n") << 11 << QStringList{};
+}
+
+// Exact lines pick one stored name byte for byte; ordinary lines keep their case-blind wildcard
+// matching, both looked up in one pass over the members.
+void TestPkunzip::exactAndOrdinaryListLines() {
+    QFETCH(QByteArray, list);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, files);
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/names.zip");
+    QCOMPARE(
+        Python("import sys,zipfile\n"
+               "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+               "for n in ['Case.txt','CASE.TXT','a.txt','b.txt','a.txt\\nb.txt','star*.txt','starX.txt',\n"
+               "          'back\\\\slash.txt',':colon.txt','QBER.TXT','dir/','dir/in.txt']:\n"
+               "    e=zipfile.ZipInfo(n)\n"
+               "    e.create_system=0 if n=='QBER.TXT' else 3\n"
+               "    if n.endswith('/'): e.external_attr=0o40755<<16|0x10\n"
+               "    z.writestr(e,'' if n.endswith('/') else 'dos' if n=='QBER.TXT' else n)\n",
+               {zip})
+            .exitCode,
+        0);
+    // a name as DOS stored it: code page 437 (u umlaut), no UTF-8 flag
+    QByteArray bytes = ReadFile(zip);
+    bytes.replace("QBER.TXT", "\x81"
+                              "ber.txt");
+    WriteFile(zip, bytes);
+    WriteFile(tree.Path("temp.lst"), list);
+    const RunResult run = Run(Tool("pkunzip"), {zip, "@temp.lst", "-d", tree.Path("out")}, tree.Root());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(FilesBelow(tree.Path("out")), files);
+    for (const QString& file : files) {
+        if (QFileInfo(tree.Path("out/" + file)).isFile() && file != u"\u00fcber.txt"_qs)
+            QCOMPARE(ReadFile(tree.Path("out/" + file)), file.toUtf8());
+    }
 }
 
 void TestPkunzip::overwriteAnswers_data() {

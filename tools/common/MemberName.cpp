@@ -69,4 +69,15 @@ bool MemberMatches(std::string_view pattern, std::string_view stored) {
     return MatchesDosPattern(Slashed(pattern), Slashed(stored));
 }
 
+void FoldName(std::string& name) {
+    for (char& c : name) // as MatchesDosPattern compares
+        c = c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+std::string FoldedName(std::string_view name) {
+    std::string out(name);
+    FoldName(out);
+    return out;
+}
+
 } // namespace tools

@@ -28,4 +28,10 @@ std::string NameToCreate(const std::string& decoded, const std::string& raw, uns
 // Member names compared as the tools compare them: letter case ignored, "\" and "/" the same.
 bool MemberMatches(std::string_view pattern, std::string_view stored);
 
+// The key under which MemberMatches counts names the same when the pattern has no wildcards: letters
+// lower-cased, "\" read as "/".
+std::string FoldedName(std::string_view name);
+// The same, in place.
+void FoldName(std::string& name);
+
 } // namespace tools

@@ -1,6 +1,7 @@
 #include "ParallelWriter.h"
 
 #include "MemberLimits.h"
+#include "RestoreAttributes.h"
 #include "SystemProblem.h"
 #include "UnnamedFile.h"
 
@@ -184,11 +185,8 @@ void ParallelWriter::Write(WriteDone& done) {
     if (crc != job.crc || out.Total() != job.size)
         return fail(WriteResult::DataError, "CRC error");
 
-    fchmod(fd.Get(), job.mode);
-    if (job.haveMtime) {
-        timespec times[2] = {{job.mtime, 0}, {job.mtime, 0}};
-        futimens(fd.Get(), times);
-    }
+    // Not a failure: the file is whole and gets its name; the problem comes back as a warning.
+    std::string attributesLost = RestoreAttributes(fd.Get(), job.mode, job.haveMtime, job.mtime);
     // Whole and checked: now it gets its name. An existing name is never replaced here.
     if (!NameUnnamedFile(fd.Get(), job.dir->Get(), job.leaf)) {
         if (errno == ENOENT || errno == EEXIST) // its directory went, or a file of its name came
@@ -202,6 +200,7 @@ void ParallelWriter::Write(WriteDone& done) {
         return fail(error == ENOSPC || error == EDQUOT ? WriteResult::DiskFull : WriteResult::DataError,
                     "write error");
     }
+    done.problem = std::move(attributesLost);
 }
 
 } // namespace tools

@@ -45,7 +45,7 @@ enum class WriteResult { Written, DataError, DiskFull, RetryInOrder };
 struct WriteDone {
     WriteJob job;
     WriteResult result = WriteResult::Written;
-    std::string problem;   // when not written
+    std::string problem;   // when not written; when written, what of its mode or time could not be set
     bool announced = true; // its "Inflating:" line comes before the problem (the file was made)
 };
 

@@ -6,6 +6,7 @@
 #include "MemberName.h"
 #include "Processors.h"
 #include "RawInflater.h"
+#include "RestoreAttributes.h"
 #include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "UnnamedFile.h"
@@ -413,13 +414,9 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
         outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
         problem = encrypted ? "wrong code word" : "CRC error";
     }
-    if (outcome == ExtractOutcome::Extracted) {
-        fchmod(fd.Get(), mode);
-        if (st.valid & ZIP_STAT_MTIME) {
-            timespec times[2] = {{st.mtime, 0}, {st.mtime, 0}};
-            futimens(fd.Get(), times);
-        }
-    }
+    std::string attributesLost; // the data is whole all the same: the file stays, with a warning
+    if (outcome == ExtractOutcome::Extracted)
+        attributesLost = RestoreAttributes(fd.Get(), mode, (st.valid & ZIP_STAT_MTIME) != 0, st.mtime);
     if (unnamed && outcome == ExtractOutcome::Extracted && !NameUnnamedFile(fd.Get(), dirFd, leaf)) {
         // A file of that name came meanwhile: it is replaced, as a rename would have replaced it.
         if (errno == EEXIST) {
@@ -457,15 +454,11 @@ ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st,
         return outcome;
     }
     std::cout << std::endl;
+    if (!attributesLost.empty()) {
+        ReportError(attributesLost, memberName);
+        CountWarning();
+    }
     return outcome;
-}
-
-bool SafeExtractor::Wanted(zip_uint64_t index, const std::function<bool(const char* name)>& wanted) const {
-    // the decoded name is the one a person sees and the window lists; the raw bytes as typed on Linux
-    const char* decoded = zip_get_name(archive_, index, 0);
-    const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
-    return (decoded && wanted(decoded)) ||
-           (raw && (!decoded || std::string_view(raw) != decoded) && wanted(raw));
 }
 
 bool SafeExtractor::ForParallelWriter(const zip_stat_t& st) {
@@ -481,6 +474,8 @@ void SafeExtractor::Count(ExtractOutcome outcome) {
     int exitCode = kOk;
     switch (outcome) {
     case ExtractOutcome::Extracted:
+        ++extractedCount_;
+        return;
     case ExtractOutcome::Deferred:
         return;
     case ExtractOutcome::Skipped:
@@ -503,6 +498,10 @@ void SafeExtractor::Count(ExtractOutcome outcome) {
     auto rank = [](int code) { return code == kOk ? 0 : code == kWarning ? 1 : code == kDataError ? 2 : 3; };
     if (rank(exitCode) > rank(result_))
         result_ = exitCode;
+}
+
+void SafeExtractor::CountWarning() {
+    Count(ExtractOutcome::Skipped); // the exit code of a member skipped: a warning
 }
 
 bool SafeExtractor::HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned mode,
@@ -611,6 +610,11 @@ void SafeExtractor::Deliver(Waiting waiting) {
             std::cout << (job.deflated ? "Inflating: " : "Extracting: ") << job.shown << '\n';
         if (done.result == WriteResult::Written) {
             job.made->Keep();
+            Count(ExtractOutcome::Extracted);
+            if (!done.problem.empty()) { // written, but its mode or time could not be set
+                ReportError(done.problem, job.memberName);
+                CountWarning();
+            }
             continue;
         }
         ReportError(done.problem, done.announced ? job.memberName : job.shown);
@@ -621,7 +625,7 @@ void SafeExtractor::Deliver(Waiting waiting) {
     }
 }
 
-int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched) {
+int SafeExtractor::ExtractAll(const std::function<bool(zip_uint64_t index)>& wanted, bool& matched) {
     using namespace unzip_exit;
     // Members are written on other threads when the process may use several processors; everything
     // else (checks, questions, directories, messages) stays in member order on this one. Four writers:
@@ -634,11 +638,13 @@ int SafeExtractor::ExtractAll(const std::function<bool(const char* name)>& wante
     diskFull_ = false;
     noRoom_ = false;
     matched = false;
+    wantedCount_ = extractedCount_ = 0;
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count && !diskFull_; ++i) {
-        if (wanted && !Wanted(static_cast<zip_uint64_t>(i), wanted))
+        if (wanted && !wanted(static_cast<zip_uint64_t>(i)))
             continue;
         matched = true;
+        ++wantedCount_;
         Deliver(Waiting::No);
         Count(Extract(static_cast<zip_uint64_t>(i)));
     }

@@ -37,15 +37,16 @@ public:
     bool OpenOutputDir(const std::string& path);
     ExtractOutcome Extract(zip_uint64_t index);
 
-    // Extracts every member whose name `wanted` accepts, decoded (UTF-8, or code page 437 read into
-    // UTF-8) or as its stored bytes (every member when `wanted` is empty), and answers the extractor's
-    // exit code: 0; 1 a member skipped; 2 a damaged member; 51 the zipfile ends early; 50 the disk is
-    // full: a write that failed for lack of space stops at once, a member refused for its declared
-    // size lets the run go on. `matched` tells whether any member was wanted.
-    int ExtractAll(const std::function<bool(const char* name)>& wanted, bool& matched);
+    // Extracts every member whose index `wanted` accepts (every member when `wanted` is empty), and
+    // answers the extractor's exit code: 0; 1 a member skipped; 2 a damaged member; 51 the zipfile ends
+    // early; 50 the disk is full: a write that failed for lack of space stops at once, a member refused
+    // for its declared size lets the run go on. `matched` tells whether any member was wanted.
+    int ExtractAll(const std::function<bool(zip_uint64_t index)>& wanted, bool& matched);
+    // Of the last ExtractAll: the members wanted, and those of them written whole (or made).
+    size_t WantedCount() const { return wantedCount_; }
+    size_t ExtractedCount() const { return extractedCount_; }
 
 private:
-    bool Wanted(zip_uint64_t index, const std::function<bool(const char* name)>& wanted) const;
     // Enters `relative` below the output directory without following links; with `made`, missing
     // directories are created and recorded there.
     UniqueFd OpenRelativeDir(const std::string& relative, MadeDirs* made);
@@ -73,6 +74,8 @@ private:
     // Waits for every writer and removes, when empty, the directories of the members that failed.
     void Settle();
     void Count(ExtractOutcome outcome);
+    // A member written whole whose mode or time could not be set.
+    void CountWarning();
 
     zip_t* archive_;
     CodeWordSource& codeWord_;
@@ -82,6 +85,8 @@ private:
     unsigned umask_;
     bool unnamedFiles_; // false once the file system has shown it makes none
     int result_ = 0;
+    size_t wantedCount_ = 0;
+    size_t extractedCount_ = 0;
     bool diskFull_ = false; // a write failed for lack of space: nothing more is written
     bool noRoom_ = false;   // a member was refused for its declared size
     bool inOrder_ = false;  // writing one member in order for the parallel writer

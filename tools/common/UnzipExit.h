@@ -3,7 +3,9 @@
 namespace tools::unzip_exit {
 
 inline constexpr int kOk = 0;
-inline constexpr int kWarning = 1; // a member skipped: wrong code word, unsafe name, refused overwrite
+// a member skipped (wrong code word, unsafe name, refused overwrite), or a file written whole whose
+// mode or time could not be set
+inline constexpr int kWarning = 1;
 inline constexpr int kDataError = 2;
 inline constexpr int kZipError = 3;
 inline constexpr int kNoZipfile = 9;

@@ -4,8 +4,9 @@
 #include "Handles.h"
 #include "Interrupt.h"
 #include "ListFile.h"
-#include "MemberName.h"
+#include "MemberChoice.h"
 #include "MemberRanges.h"
+#include "RecoveredZip.h"
 #include "SafeExtractor.h"
 #include "SystemProblem.h"
 #include "TimeZone.h"
@@ -31,7 +32,11 @@ int Usage(const std::string& bad) {
         tools::ReportError("unknown switch", bad);
     std::cerr << "Usage: pkunzip [options] zipfile [outdir] [@listfile] [members...]\n"
                  "  -d  restore the stored directories    -o  overwrite without asking\n"
-                 "  -s[code]  code word for encrypted members\n";
+                 "  -s[code]  code word for encrypted members\n"
+                 "Members and list lines match stored names in any letter case, with * and ?.\n"
+                 "A list line \":name\" names one stored name byte for byte, with \\\\ for \\,\n"
+                 "\\n and \\r for line breaks and \\xHH for any byte. A list that names nothing\n"
+                 "extracts nothing.\n";
     return kBadParameters;
 }
 
@@ -71,11 +76,14 @@ int main(int argc, char** argv) {
         else
             argWords.push_back(word);
     }
-    std::vector<std::string> filespecs;
-    std::string missingList;
-    if (!tools::ExpandListFiles(argWords, filespecs, missingList)) {
-        tools::ReportError("list file not found", missingList);
+    tools::MemberSpecList specs = tools::ExpandMemberSpecs(argWords);
+    if (!specs.missing.empty()) {
+        tools::ReportError("list file not found", specs.missing);
         return kListNotFound;
+    }
+    if (!specs.badLine.empty()) {
+        tools::ReportError("list line is not a valid exact name", specs.badLine);
+        return kBadParameters;
     }
 
     struct stat zipInfo {};
@@ -92,6 +100,13 @@ int main(int argc, char** argv) {
     }
     int openError = 0;
     tools::ZipPtr archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &openError));
+    tools::RecoveredZip recovered; // when the central directory can't be read
+    if (!archive && tools::OpenRecovered(zipPath, 0, recovered)) {
+        tools::ReportError(
+            recovered.cut ? "unexpected end of zipfile" : "the central directory can't be read", zipPath);
+        tools::Say("Recovering the members from their local headers");
+        archive = std::move(recovered.archive);
+    }
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, openError);
@@ -103,7 +118,11 @@ int main(int argc, char** argv) {
         return cut ? kUnexpectedEnd : kZipError;
     }
 
-    if (const tools::RangeCheck ranges = tools::CheckExtractedRanges(zipPath, archive.get()); !ranges.good) {
+    // a recovered archive's members never share a byte: its scan never goes back
+    if (const tools::RangeCheck ranges = recovered.found
+                                             ? tools::RangeCheck{true, {}}
+                                             : tools::CheckExtractedRanges(zipPath, archive.get());
+        !ranges.good) {
         tools::ReportError("zipfile refused, " + ranges.problem, zipPath);
         return kZipError;
     }
@@ -117,22 +136,29 @@ int main(int argc, char** argv) {
         return kBadParameters;
     }
 
-    std::function<bool(const char*)> wanted;
-    if (!filespecs.empty()) {
-        wanted = [&](const char* name) {
-            std::string bare = name;
-            while (!bare.empty() && (bare.back() == '/' || bare.back() == '\\'))
-                bare.pop_back();
-            for (const std::string& filespec : filespecs)
-                if (tools::MemberMatches(filespec, name) || tools::MemberMatches(filespec, bare))
-                    return true;
-            return false;
-        };
-    }
+    const bool namedAny = !specs.specs.empty();
+    const std::string firstSpec = namedAny ? specs.specs.front().text : zipPath;
+    const tools::MemberChoice choice(std::move(specs.specs));
+    std::function<bool(zip_uint64_t)> wanted;
+    if (!choice.Everything())
+        wanted = [&](zip_uint64_t index) { return choice.Chosen(archive.get(), index); };
+    else if (specs.listFiles > 0)
+        wanted = [](zip_uint64_t) { return false; }; // lists that name nothing choose nothing, not all
     bool anyMatched = false;
     const int result = extractor.ExtractAll(wanted, anyMatched);
+    std::function<bool(const char*)> wantedName; // of the members a damaged zipfile lost
+    if (!choice.Everything())
+        wantedName = [&](const char* name) { return choice.ChosenName(name); };
+    else if (specs.listFiles > 0)
+        wantedName = [](const char*) { return false; };
+    if (const size_t lost = tools::LostWanted(recovered, wantedName); recovered.found && (anyMatched || lost))
+        return tools::EndRecovery(recovered, extractor.WantedCount() + lost, extractor.ExtractedCount(),
+                                  result);
     if (!anyMatched) {
-        tools::ReportError("no member matches", filespecs.empty() ? zipPath : filespecs.front());
+        if (!namedAny && specs.listFiles > 0)
+            tools::ReportError("no member named, the list file is empty", argWords.front().substr(1));
+        else
+            tools::ReportError("no member matches", firstSpec);
         return kNoMember;
     }
     return result;

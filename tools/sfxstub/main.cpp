@@ -6,6 +6,7 @@
 #include "Handles.h"
 #include "Interrupt.h"
 #include "MemberRanges.h"
+#include "RecoveredZip.h"
 #include "SafeExtractor.h"
 #include "SystemProblem.h"
 #include "TimeZone.h"
@@ -51,11 +52,21 @@ int main(int argc, char** argv) {
 
     int openError = 0;
     tools::ZipPtr archive(zip_open(kSelf, ZIP_RDONLY, &openError));
+    tools::RecoveredZip recovered; // when the central directory can't be read
+    if (!archive && tools::OpenRecovered(kSelf, tools::ProgramExtent(kSelf), recovered)) {
+        tools::ReportError(recovered.cut ? "this program is cut short, its files end early"
+                                         : "the directory of the files this program carries can't be read");
+        tools::Say("Recovering the files from their local headers");
+        archive = std::move(recovered.archive);
+    }
     if (!archive) {
         tools::ReportError("the files this program carries can't be read; it is damaged");
         return kZipError;
     }
-    if (const tools::RangeCheck ranges = tools::CheckExtractedRanges(kSelf, archive.get()); !ranges.good) {
+    // a recovered archive's members never share a byte: its scan never goes back
+    if (const tools::RangeCheck ranges =
+            recovered.found ? tools::RangeCheck{true, {}} : tools::CheckExtractedRanges(kSelf, archive.get());
+        !ranges.good) {
         tools::ReportError("the files this program carries are refused, " + ranges.problem);
         return kZipError;
     }
@@ -65,5 +76,9 @@ int main(int argc, char** argv) {
         return kBadParameters;
     }
     bool matched = false;
-    return extractor.ExtractAll(nullptr, matched);
+    const int result = extractor.ExtractAll(nullptr, matched);
+    if (recovered.found)
+        return tools::EndRecovery(recovered, extractor.WantedCount() + recovered.lostNames.size(),
+                                  extractor.ExtractedCount(), result);
+    return result;
 }
