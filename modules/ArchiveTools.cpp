@@ -86,7 +86,7 @@ QString ExactFileName(const QString& path) {
 // A run the user stopped (Stop, or closing the console window) ends the
 // command there, without completion messages.
 ToolOutcome RunTool(const CommandLine& command, const QString& notFoundText) {
-    const ToolOutcome outcome = RunAndWait(command, kNormalWindow);
+    ToolOutcome outcome = RunAndWait(command, kNormalWindow);
     if (outcome.end == ToolEnd::NotFound)
         MsgBox(notFoundText, MsgIcon::Stop, MsgButtons::Ok, kCheckPath);
     return outcome;

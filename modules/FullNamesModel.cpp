@@ -10,5 +10,7 @@ QVariant FullNamesModel::data(const QModelIndex& index, int role) const {
 
 QModelIndexList FullNamesModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
                                       Qt::MatchFlags flags) const {
-    return QAbstractItemModel::match(start, role, value, hits, flags);
+    // Not the proxy's own match, which would search the source's lines: the
+    // full names are this model's own data.
+    return QAbstractItemModel::match(start, role, value, hits, flags); // NOLINT(bugprone-parent-virtual-call)
 }

@@ -28,7 +28,7 @@ bool IsDosPath(const QString& path) {
 bool FileExists(const QString& path) {
     if (path.isEmpty())
         return false;
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString name = path.mid(slash + 1);
     if (name.isEmpty() || IsHiddenName(name))
         return false;

@@ -19,7 +19,7 @@ constexpr char kDescriptorSig[4] = {'P', 'K', 7, 8};
 constexpr quint32 kNoSize = 0xFFFFFFFFu; // the real value sits in a zip64 extra field
 constexpr quint16 kFlagDescriptor = 1u << 3;
 constexpr quint16 kFlagUtf8 = 1u << 11;
-constexpr qint64 kChunk = 32 * 1024;
+constexpr qint64 kChunk = qint64(32) * 1024;
 
 quint64 QwordFromBytes(const uchar* field) {
     return quint64(DwordFromBytes(field)) | (quint64(DwordFromBytes(field + 4)) << 32);
@@ -247,7 +247,7 @@ std::optional<std::pair<qint64, quint64>> FindDescriptor(ByteSource& src, qint64
                     continue;
                 const quint64 uncompressed =
                     width == 8 ? QwordFromBytes(d + 16) : DwordFromBytes(d + 8 + width);
-                return std::make_pair(at + 8 + 2 * width, uncompressed);
+                return std::make_pair(at + 8 + 2 * qint64(width), uncompressed);
             }
         }
         if (length < kChunk)

@@ -34,7 +34,8 @@ void ZipEntries::append(QByteArrayView storedName, bool utf8Flag, quint64 size, 
 
 void ZipEntries::append(const ZipEntries& more) {
     if (&more == this) {
-        const ZipEntries copy = more;
+        // A listing appended to itself is read while it grows: from a copy.
+        const ZipEntries copy = more; // NOLINT(performance-unnecessary-copy-initialization)
         append(copy);
         return;
     }

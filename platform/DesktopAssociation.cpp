@@ -16,10 +16,10 @@
 namespace {
 
 // A user's mimeapps.list is a few kilobytes; anything far larger is not read whole.
-constexpr qint64 kMaxListSize = 4 * 1024 * 1024;
+constexpr qint64 kMaxListSize = qint64(4) * 1024 * 1024;
 
 QString EnvDir(const char* variable, const QString& fallback) {
-    const QString value = qEnvironmentVariable(variable);
+    QString value = qEnvironmentVariable(variable);
     // The base directory rules: a relative path is invalid and ignored.
     if (!value.isEmpty() && QDir::isAbsolutePath(value))
         return value;
@@ -127,7 +127,7 @@ bool IsSection(const QByteArray& line) {
 }
 
 QByteArray KeyOf(const QByteArray& line) {
-    const int eq = line.indexOf('=');
+    const qsizetype eq = line.indexOf('=');
     return eq < 0 ? QByteArray() : line.left(eq).trimmed();
 }
 

@@ -39,7 +39,7 @@ QStringList ListFiles(const QString& dir, const QString& pattern) {
 
 QString FindFileName(const QString& path) {
     const QFileInfo info(path);
-    const QString wanted = info.fileName();
+    QString wanted = info.fileName();
     if (wanted.isEmpty() || !info.isFile())
         return QString();
     return wanted;

@@ -15,7 +15,7 @@
 ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent) {}
 
 ProcessRunner::~ProcessRunner() {
-    stop();
+    ProcessRunner::stop(); // this class's own: a derived runner is gone by now
 }
 
 bool ProcessRunner::busy() const {

@@ -73,11 +73,11 @@ QString WorkDir() {
         return ProgramDir();
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()) {
-        const QString dir = QDir(runtime).filePath(kProgramSubdir);
+        QString dir = QDir(runtime).filePath(kProgramSubdir);
         if (PrivateDir(dir))
             return dir;
     }
-    const QString shared =
+    QString shared =
         QDir(QDir::tempPath()).filePath(kProgramSubdir + QLatin1Char('-') + QString::number(::getuid()));
     if (PrivateDir(shared))
         return shared;
@@ -94,7 +94,7 @@ QString PackagedDesktopEntry() {
         return QString();
     const QString share =
         QFileInfo(QDir(ProgramDir()).filePath(QStringLiteral("../share"))).canonicalFilePath();
-    const QString entry = share + QStringLiteral("/applications/") + kDesktopEntryName;
+    QString entry = share + QStringLiteral("/applications/") + kDesktopEntryName;
     if (share.isEmpty() || !QFileInfo::exists(entry))
         return QString();
     // The desktop finds an entry only in its data directories; one elsewhere (a

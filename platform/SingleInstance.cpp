@@ -25,7 +25,7 @@ namespace {
 // which no path holds; the receipt is one byte.
 constexpr char kEnd = '\0';
 constexpr char kReceipt = 'k';
-constexpr qsizetype kLongestRequest = 64 * 1024;
+constexpr qsizetype kLongestRequest = qsizetype(64) * 1024;
 
 // A directory of this user that nobody else may enter, not a link to one.
 bool IsPrivateDir(const QByteArray& path) {

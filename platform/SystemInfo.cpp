@@ -51,7 +51,7 @@ public:
         quint32 flags = WF_ENHANCED;
         for (const QByteArray& line : ProcText("/proc/cpuinfo").split('\n')) {
             // x86 names it "flags: ... fpu ..."; ARM "Features: ... fp ..." or "vfp".
-            const int colon = line.indexOf(':');
+            const qsizetype colon = line.indexOf(':');
             if (colon < 0)
                 continue;
             const QByteArray key = line.left(colon).trimmed();

@@ -98,7 +98,7 @@ QString VolumeOf(const QString& path) {
 QString VolumeOf(const QString& path, const QList<Volume>& volumes) {
     const QString clean = AbsoluteClean(path);
     QString best = QStringLiteral("/");
-    int bestLength = 0;
+    qsizetype bestLength = 0;
     for (const Volume& v : volumes) {
         const QString root = AbsoluteClean(v.root);
         const bool holds = clean == root ||

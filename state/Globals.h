@@ -16,9 +16,9 @@ enum : int {
     ModeComment = 5,
 };
 
-extern QString gPkzipDir;                 // settings line 1
+extern QString gPkzipDir;                  // settings line 1
 extern std::array<QString, 5> gRecentZips; // settings lines 2-6, newest first
-extern QString gQuickDir;                 // settings line 7
+extern QString gQuickDir;                  // settings line 7
 extern int gMode;
 extern QString gDestDir;
 extern QString gFileSpec;

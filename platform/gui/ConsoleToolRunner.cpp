@@ -77,7 +77,7 @@ ToolOutcome ConsoleToolRunner::runAndWait(const CommandLine& command, int window
         }
     } finish{this, onStart};
 
-    const ToolOutcome outcome = runner.runAndWait(command, windowStyle);
+    ToolOutcome outcome = runner.runAndWait(command, windowStyle);
     // A failed run leaves its output readable; a stopped one ends as the user asked.
     if (console && outcome.ran() && !outcome.succeeded()) {
         ConsoleWindow* w = console.release();

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <memory>
 
-void OnOptionClick(QAbstractButton* option, QObject* context, std::function<void()> handler) {
+void OnOptionClick(QAbstractButton* option, QObject* context, const std::function<void()>& handler) {
     // Whether the button was already selected when the press began: a click on
     // it then changes nothing and toggled stays silent.
     auto wasSelected = std::make_shared<bool>(false);

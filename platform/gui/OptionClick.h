@@ -12,4 +12,4 @@
 
 class QAbstractButton;
 
-void OnOptionClick(QAbstractButton* option, QObject* context, std::function<void()> handler);
+void OnOptionClick(QAbstractButton* option, QObject* context, const std::function<void()>& handler);

@@ -25,7 +25,7 @@ std::optional<std::string> TakeCodeWordFromEnvironment() {
                 wipe[i] = '\0';
         }
     }
-    unsetenv(kCodeWordVariable);
+    unsetenv(kCodeWordVariable); // NOLINT(concurrency-mt-unsafe): read at the start, before any thread
     if (value && value->empty())
         value.reset(); // an empty variable gives no code word, so the tool asks
     return value;

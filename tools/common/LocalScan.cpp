@@ -16,7 +16,7 @@ constexpr unsigned char kDescriptorSignature[4] = {'P', 'K', 7, 8};
 constexpr uint64_t kLocalHeaderSize = 30;
 constexpr uint32_t kNoSize = 0xFFFFFFFFu; // the real value sits in the zip64 extra field
 constexpr uint16_t kFlagDescriptor = 1u << 3;
-constexpr size_t kSearchChunk = 64 * 1024;
+constexpr size_t kSearchChunk = size_t{64} * 1024;
 
 struct Zip64Sizes {
     std::optional<uint64_t> uncompressed;

@@ -15,7 +15,7 @@
 namespace tools {
 
 ParallelWriter::ParallelWriter(unsigned workers)
-    : heldLimit_(uint64_t{workers} * 2 * kLargestHeld), countLimit_(workers * 16),
+    : heldLimit_(uint64_t{workers} * 2 * kLargestHeld), countLimit_(size_t{workers} * 16),
       usable_(CanNameUnnamedFiles()) {
     for (unsigned i = 0; i < workers; ++i)
         threads_.emplace_back([this] { Work(); });

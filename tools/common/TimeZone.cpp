@@ -6,8 +6,9 @@
 namespace tools {
 
 void ReadTimeZoneOnce() {
-    if (!std::getenv("TZ"))
-        setenv("TZ", ":/etc/localtime", 0);
+    // Called once at the start, before any other thread exists.
+    if (!std::getenv("TZ"))                 // NOLINT(concurrency-mt-unsafe)
+        setenv("TZ", ":/etc/localtime", 0); // NOLINT(concurrency-mt-unsafe)
     tzset();
 }
 

@@ -90,6 +90,7 @@ FileCollector::Listing& FileCollector::ListingOf(const std::string& dir, Listing
     }
     Listing listing;
     if (tools::DirPtr handle{opendir(dir.c_str())}) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): a stream of its own, read by this thread only
         while (dirent* entry = readdir(handle.get())) {
             const std::string name = entry->d_name;
             if (name == "." || name == "..")

@@ -40,6 +40,7 @@ std::vector<std::string> Entries(const std::string& dir) {
     tools::DirPtr handle(opendir(dir.c_str()));
     if (!handle)
         return names;
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): a stream of its own, read by this thread only
     while (dirent* entry = readdir(handle.get()))
         names.emplace_back(entry->d_name);
     return names;
@@ -81,7 +82,7 @@ std::set<std::pair<dev_t, ino_t>> OpenFiles() {
         const std::string fdDir = "/proc/" + pid + "/fd";
         for (const std::string& fd : Entries(fdDir)) {
             struct stat info {};
-            if (fd[0] != '.' && stat((fdDir + "/" + fd).c_str(), &info) == 0)
+            if (fd[0] != '.' && stat((fdDir + '/' += fd).c_str(), &info) == 0)
                 open.emplace(info.st_dev, info.st_ino);
         }
     }
@@ -110,7 +111,7 @@ bool ZipTemporaries::ArmWhenOpen() {
         if (dir == realDir && IsTemporaryOf(name, name_)) {
             // Unmarked (the file system keeps no extended attributes), it is never taken for stale.
             fsetxattr(std::atoi(fd.c_str()), kMark, name_.data(), name_.size(), 0);
-            tools::ArmTemporary(AT_FDCWD, realDir + "/" + name);
+            tools::ArmTemporary(AT_FDCWD, realDir + '/' += name);
             return true;
         }
     }

@@ -354,7 +354,7 @@ std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFil
         zip.archive.reset(); // while the deflater its sources point to is still there
         return exitCode;
     }
-    zip.archive.release(); // zip_close freed it
+    static_cast<void>(zip.archive.release()); // zip_close freed it
     tools::Progress("");
     PrintAdded(added, request.codeWord.has_value());
     return std::nullopt;
