@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -47,6 +48,29 @@ struct Tmpfs {
     QString dir;
     bool mounted = false;
 };
+
+// Whether the help document's table of messages explains a failure message:
+// a row whose message starts with the box's first sentence (an archive's name
+// written NAME) and names the box's title.
+bool HelpExplains(const QString& headline, const QString& title) {
+    const QString help =
+        QString::fromUtf8(harness::ReadFile(qEnvironmentVariable("MORDANE_BIN_DIR") + "/mordane.hlp"));
+    const QString table =
+        help.section(QStringLiteral("<h2 id=\"messages\">"), 1).section(QStringLiteral("<h2"), 0, 0);
+    QString first = headline;
+    first.replace(QRegularExpression("^\\S+(\\.zip|\\.exe)"), QStringLiteral("NAME\\1"));
+    first = first.left(first.indexOf(QRegularExpression("[.!](\\s|$)")) + 1);
+    const QRegularExpression row("<tr><td>(.*?)</td><td>(.*?)</td></tr>",
+                                 QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = row.globalMatch(table); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString message = match.captured(1).remove(QRegularExpression("<[^>]*>")).simplified();
+        if (message.startsWith(first.simplified()) && message.contains("(" + title + ")") &&
+            !match.captured(2).trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
 
 // The main window with the real tools, a directory of archives and a
 // destination; the unarchive panel is shown once the archives are in place.
@@ -205,6 +229,7 @@ private slots:
         QCOMPARE(box.icon, MsgIcon::Stop);
         QCOMPARE(box.title, QStringLiteral("UNKNOWN ERROR"));
         QCOMPARE(box.buttons, MsgButtons::Ok);
+        QVERIFY2(HelpExplains(box.text, box.title), qPrintable(box.text));
 
         // pkunzip's output is still there to read, with how it ended below it.
         const QList<ConsoleWindow*> kept = fx.runner.keptWindows();
@@ -296,6 +321,7 @@ private slots:
         QVERIFY2(box.text.section("\n\n", 1).contains(reason), qPrintable(box.text));
         QCOMPARE(box.icon, MsgIcon::Stop);
         QCOMPARE(box.title, QStringLiteral("UNKNOWN ERROR"));
+        QVERIFY2(HelpExplains(headline, box.title), qPrintable(headline));
         fx.closeKeptConsole();
     }
 
