@@ -2,6 +2,7 @@
 // A run goes through five steps: read the command line, open the zipfile, add the files, write the
 // zipfile, and (with -m) move the files that were stored.
 #include "CodeWord.h"
+#include "CommentCopy.h"
 #include "CommentText.h"
 #include "Console.h"
 #include "FileCollector.h"
@@ -61,6 +62,7 @@ struct AddedFiles {
     std::vector<StoredFile> stored;
     std::vector<const std::string*> names; // the collector's, in the order added
     int result = kOk;                      // kBadSpec when a file was skipped
+    bool commentOnly = false;              // nothing changes but the comment
 };
 
 int Usage(const std::string& bad) {
@@ -274,6 +276,7 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
         tools::ReportError("the comment can't be stored (it must be plain text or UTF-8)");
         return kBadParameters;
     }
+    added.commentOnly = request.setComment && !sameComment && added.names.empty();
     return std::nullopt;
 }
 
@@ -327,9 +330,38 @@ void PrintAdded(const AddedFiles& added, bool encrypted) {
     }
 }
 
+// A new comment alone, written by copying the zipfile rather than rewriting it through libzip; false
+// when the zipfile must be rewritten after all. libzip's reading of it is let go before the copy.
+bool CopyWithComment(const Request& request, OpenedZip& zip, int& exitCode) {
+    zip_t* archive = zip.archive.get();
+    int oldLength = 0;
+    const char* old = zip_get_archive_comment(archive, &oldLength, ZIP_FL_ENC_RAW | ZIP_FL_UNCHANGED);
+    const zip_int64_t entries = zip_get_num_entries(archive, ZIP_FL_UNCHANGED);
+    if (entries < 0)
+        return false;
+    const std::optional<CommentCopyPlan> plan =
+        PlanCommentCopy(request.zipPath, zip.info, static_cast<uint64_t>(entries),
+                        std::string_view(old ? old : "", old ? static_cast<size_t>(oldLength) : 0));
+    if (!plan)
+        return false;
+    zip.archive.reset();
+    if (!WriteCommentCopy(*plan, request.zipPath, request.comment)) {
+        const int error = errno;
+        tools::ReportError(std::string("can't write the zipfile (") + std::strerror(error) +
+                               "), left as it was",
+                           request.zipPath);
+        exitCode = error == ENOSPC || error == EDQUOT ? kDiskFull : kWriteError;
+        return true;
+    }
+    exitCode = kOk;
+    return true;
+}
+
 // Step 4: deflates ahead of libzip and writes the zipfile; an existing one is replaced only when the
 // whole new one is written.
 std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFiles& added) {
+    if (int exitCode = kOk; added.commentOnly && CopyWithComment(request, zip, exitCode))
+        return exitCode == kOk ? std::nullopt : std::optional<int>(exitCode);
     ParallelDeflater deflater(static_cast<int>(request.level));
     // libzip writes the entries in the order of their indexes (a replaced member keeps its place)
     std::sort(added.toDeflate.begin(), added.toDeflate.end());
