@@ -59,7 +59,7 @@ struct AddedFiles {
     std::unique_ptr<FileCollector> collector; // owns the candidates that `stored` points to
     std::deque<FileSourceState> sources;      // one a file, where the zipfile's sources find them
     std::vector<std::pair<zip_uint64_t, FileSourceState*>> toDeflate;
-    std::vector<StoredFile> stored;
+    std::vector<StoredFile> stored;        // for a move (-m) only
     std::vector<const std::string*> names; // the collector's, in the order added
     int result = kOk;                      // kBadSpec when a file was skipped
     bool commentOnly = false;              // nothing changes but the comment
@@ -176,11 +176,7 @@ zip_int64_t AddDirectory(zip_t* archive, const Candidate& file, tools::RawNames&
 // Adds one file, read when the zipfile is written; its index or -1.
 zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& file, AddedFiles& added) {
     FileSourceState* state = &added.sources.emplace_back();
-    state->path = &file.source;
-    state->size = static_cast<zip_uint64_t>(file.info.st_size);
-    state->mtime = file.info.st_mtime;
-    state->device = file.info.st_dev;
-    state->inode = file.info.st_ino;
+    state->file = &file;
     state->level = static_cast<int>(request.level);
     zip_source_t* source = CreateFileSource(archive, *state);
     zip_int64_t index = -1;
@@ -205,7 +201,8 @@ zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& fil
             index = -1;
     }
     if (index >= 0) {
-        added.stored.push_back({&file, state});
+        if (request.move)
+            added.stored.push_back({&file, state});
         added.toDeflate.emplace_back(static_cast<zip_uint64_t>(index), state);
     }
     return index;
@@ -239,7 +236,8 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
                                  : byName[i];
     std::vector<uint32_t>().swap(byName);
     added.toDeflate.reserve(found.size());
-    added.stored.reserve(found.size());
+    if (request.move)
+        added.stored.reserve(found.size());
     added.names.reserve(found.size());
     for (uint32_t i = 0; i < found.size(); ++i) {
         const Candidate& file = found[i];
@@ -368,7 +366,8 @@ std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFil
     deflater.Reserve(added.toDeflate.size());
     for (auto& [index, state] : added.toDeflate) {
         state->deflater = &deflater;
-        state->job = deflater.Add(*state->path, state->size, state->device, state->inode);
+        state->job =
+            deflater.Add(state->Path(), state->Size(), state->file->info.st_dev, state->file->info.st_ino);
     }
     deflater.Start();
 
