@@ -209,7 +209,9 @@ zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& fil
 }
 
 // Step 3: finds the files the filespecs name and enters them into the zipfile.
-std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& added) {
+// The filespecs are let go once their files are found: for a list file of many names they, and the
+// directory listings kept for them, would otherwise stay while libzip writes.
+std::optional<int> AddFiles(zip_t* archive, Request& request, AddedFiles& added) {
     added.collector = std::make_unique<FileCollector>(request.collect);
     added.members = std::make_unique<tools::RawNames>(archive);
     for (const std::string& filespec : request.filespecs) {
@@ -220,6 +222,8 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
     }
     if (added.collector->Skipped() > 0)
         added.result = kBadSpec;
+    std::vector<std::string>().swap(request.filespecs);
+    added.collector->ForgetListings();
 
     // The first file found for each stored name, by sorting indexes rather than building a map of the
     // names: for many files such a map would be one of the largest things a run holds.
