@@ -145,6 +145,8 @@ void TestPkzipComment::onlyTheEndRecordChanges_data() {
                                                << QByteArray("a longer comment\r\nof two lines");
     QTest::newRow("pkzip's, the comment removed") << "pkzip" << QByteArray("\x1a") << QByteArray();
     QTest::newRow("Info-ZIP's with zip64 end records") << "zip -fz" << QByteArray("new") << QByteArray("new");
+    QTest::newRow("Python's without members, kept")
+        << "python, no members" << QByteArray("new") << QByteArray("new");
     QTest::newRow("Info-ZIP's behind a program's bytes")
         << "zip, bytes in front" << QByteArray("new") << QByteArray("new");
 }
@@ -158,6 +160,8 @@ void TestPkzipComment::onlyTheEndRecordChanges() {
     if (maker == "pkzip") {
         zip = CommentedZip(tree);
         QVERIFY(!zip.isEmpty());
+    } else if (maker == "python, no members") {
+        QCOMPARE(Python("import sys,zipfile\nzipfile.ZipFile(sys.argv[1], 'w').close()", {zip}).exitCode, 0);
     } else {
         const QStringList extra = maker == "zip -fz" ? QStringList{"-fz"} : QStringList{};
         QCOMPARE(Run(Client("zip"), QStringList{"-q"} + extra + QStringList{zip, "data/a.txt", "data/README"},
@@ -173,14 +177,15 @@ void TestPkzipComment::onlyTheEndRecordChanges() {
     const QFile::Permissions mode = QFile::permissions(zip);
     const QByteArray before = ReadFile(zip);
     const qsizetype end = EndRecordAt(before);
-    QVERIFY(end > 0);
+    QVERIFY(end >= 0);
 
     QCOMPARE(Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), input).exitCode, 0);
     const QByteArray after = ReadFile(zip);
     const char length[2] = {static_cast<char>(comment.size() & 0xff), static_cast<char>(comment.size() >> 8)};
     QCOMPARE(after, before.left(end + 20) + QByteArray(length, 2) + comment);
     QCOMPARE(StoredComment(zip), comment);
-    QVERIFY(UnzipTestPasses(zip));
+    if (maker != "python, no members") // unzip -t fails on an archive without members
+        QVERIFY(UnzipTestPasses(zip));
     QCOMPARE(QFile::permissions(zip), mode);
     QCOMPARE(Entries(tree.Path("arc")), QStringList{"B.zip"});
 }
