@@ -213,7 +213,9 @@ zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& fil
 // directory listings kept for them, would otherwise stay while libzip writes.
 std::optional<int> AddFiles(zip_t* archive, Request& request, AddedFiles& added) {
     added.collector = std::make_unique<FileCollector>(request.collect);
-    added.members = std::make_unique<tools::RawNames>(archive);
+    // a new comment alone looks up no names
+    if (!request.filespecs.empty())
+        added.members = std::make_unique<tools::RawNames>(archive);
     for (const std::string& filespec : request.filespecs) {
         if (!added.collector->AddFilespec(filespec)) {
             tools::ReportError("no file matches", filespec);
