@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # pkzip against Info-ZIP zip on archives of many tiny members: making one from a tree, from a list
 # file of every file (the way the window hands its chosen files over: `-rp @temp.lst`, against
-# `zip -@`), adding one file to it, and setting only its comment. The corpora (COUNT files of 1 to
+# `zip -@`), adding one file to it, and setting only its comment; then pkunzip against Info-ZIP
+# unzip extracting the whole archive made from the tree. The corpora (COUNT files of 1 to
 # 64 bytes in directories of 1,000, from a fixed seed) are built in a temporary directory. Every
 # command runs once per round, the rounds interleaved; the median time and peak memory
-# (/usr/bin/time) of each are shown with the ratio to zip's.
+# (/usr/bin/time) of each are shown with the ratio to zip's (unzip's).
 #
 # Usage: many.sh BIN_DIR [COUNT ...]     (default: 70000 1000000; the larger takes a few GB of disk)
 #   ROUNDS=n   rounds (default 3)
@@ -16,8 +17,10 @@ counts=("$@")
 ((${#counts[@]})) || counts=(70000 1000000)
 rounds=${ROUNDS:-3}
 here=$(cd "$(dirname "$0")" && pwd)
-[ -x "$bin/pkzip" ] || { echo "no $bin/pkzip" >&2; exit 2; }
-for tool in zip python3; do
+for tool in pkzip pkunzip; do
+    [ -x "$bin/$tool" ] || { echo "no $bin/$tool" >&2; exit 2; }
+done
+for tool in zip unzip python3; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done
 [ -x /usr/bin/time ] || { echo "missing: /usr/bin/time (package time)" >&2; exit 2; }
@@ -66,6 +69,11 @@ for count in "${counts[@]}"; do
         measure "$count.zip-add" "$work/$count" /dev/null zip -q "$out/z1.zip" extra.txt
         measure "$count.pkzip-comment" "$work/$count" "$work/$count/comment" "$bin/pkzip" "$out/p1.zip" -z
         measure "$count.zip-comment" "$work/$count" "$work/$count/comment" zip -q -z "$out/z1.zip"
+        rm -rf "$out/px" "$out/ux"
+        mkdir -p "$out/px" "$out/ux"
+        measure "$count.pkunzip-extract" "$out" /dev/null "$bin/pkunzip" -d -o "$out/p.zip" "$out/px/"
+        measure "$count.unzip-extract" "$out" /dev/null unzip -q -o "$out/p.zip" -d "$out/ux"
+        rm -rf "$out/px" "$out/ux"
         if ((round == 1)); then
             members=$(python3 -c 'import sys, zipfile; print(len(zipfile.ZipFile(sys.argv[1]).infolist()))' "$out/pl.zip")
             [ "$members" = "$count" ] || { echo "the list file's zipfile holds $members members, not $count" >&2; exit 1; }
@@ -74,15 +82,15 @@ for count in "${counts[@]}"; do
     rm -rf "$src" "$out"
 done
 
-row() { # row COUNT WORK
-    local t m rt rm
-    t=$(median "$work/times/$1.pkzip-$2" 1) m=$(median "$work/times/$1.pkzip-$2" 2)
-    rt=$(median "$work/times/$1.zip-$2" 1) rm=$(median "$work/times/$1.zip-$2" 2)
+row() { # row COUNT WORK [OURS THEIRS]: OURS (pkzip) against THEIRS (zip)
+    local t m rt rm ours=${3:-pkzip} theirs=${4:-zip}
+    t=$(median "$work/times/$1.$ours-$2" 1) m=$(median "$work/times/$1.$ours-$2" 2)
+    rt=$(median "$work/times/$1.$theirs-$2" 1) rm=$(median "$work/times/$1.$theirs-$2" 2)
     printf '  %-9s %8.2f s %8.2f s %6s %9.1f MB %9.1f MB %6s\n' "$2" "$t" "$rt" "$(ratio "$t" "$rt")" \
         "$(awk -v k="$m" 'BEGIN { print k / 1024 }')" "$(awk -v k="$rm" 'BEGIN { print k / 1024 }')" "$(ratio "$m" "$rm")"
 }
 echo
-echo "medians of $rounds interleaved round(s), $cpus processors; ratio = pkzip's / zip's"
+echo "medians of $rounds interleaved round(s), $cpus processors; ratio = pkzip's / zip's (pkunzip's / unzip's)"
 for count in "${counts[@]}"; do
     echo
     echo "$count tiny files in directories of 1,000"
@@ -91,5 +99,7 @@ for count in "${counts[@]}"; do
     row "$count" list
     row "$count" add
     row "$count" comment
+    printf '  %-9s %10s %10s\n' "" "pkunzip" "unzip"
+    row "$count" extract pkunzip unzip
     printf '  list / tree (pkzip): %s\n' "$(ratio "$(median "$work/times/$count.pkzip-list" 1)" "$(median "$work/times/$count.pkzip-tree" 1)")"
 done

@@ -1,12 +1,19 @@
 // pkzip -z reading the comment: from an input that never ends it stops at ^Z or at the longest comment a
 // zipfile can hold, and does not wait for the end of the input; the line end of the last line is dropped
-// before the length is counted.
+// before the length is counted. A comment alone leaves everything in front of the end record byte for
+// byte, whoever wrote the zipfile, and a run that fails or is killed while it writes leaves the zipfile
+// as it was.
 #include "ToolHarness.h"
 #include "TreeFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace harness;
 
@@ -26,6 +33,15 @@ QByteArray StoredComment(const QString& zip) {
         .out;
 }
 
+// Where the end record begins (the comments here hold no end-record signature).
+qsizetype EndRecordAt(const QByteArray& zip) {
+    return zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+}
+
+QStringList Entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 } // namespace
 
 class TestPkzipComment : public QObject {
@@ -36,6 +52,10 @@ private slots:
     void inputLeftOpen();
     void limitCountedWithoutTheLastLineEnd_data();
     void limitCountedWithoutTheLastLineEnd();
+    void onlyTheEndRecordChanges_data();
+    void onlyTheEndRecordChanges();
+    void writeStoppedByTheFileSizeLimit_data();
+    void writeStoppedByTheFileSizeLimit();
 };
 
 void TestPkzipComment::initTestCase() {
@@ -114,6 +134,108 @@ void TestPkzipComment::limitCountedWithoutTheLastLineEnd() {
         QCOMPARE(ReadFile(zip), before);
     }
     QCOMPARE(StoredComment(zip), comment);
+    QVERIFY(UnzipTestPasses(zip));
+}
+
+void TestPkzipComment::onlyTheEndRecordChanges_data() {
+    QTest::addColumn<QString>("maker");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("comment");
+    QTest::newRow("pkzip's, a longer comment") << "pkzip" << QByteArray("a longer comment\r\nof two lines")
+                                               << QByteArray("a longer comment\r\nof two lines");
+    QTest::newRow("pkzip's, the comment removed") << "pkzip" << QByteArray("\x1a") << QByteArray();
+    QTest::newRow("Info-ZIP's with zip64 end records") << "zip -fz" << QByteArray("new") << QByteArray("new");
+    QTest::newRow("Python's without members, kept")
+        << "python, no members" << QByteArray("new") << QByteArray("new");
+    QTest::newRow("Info-ZIP's behind a program's bytes")
+        << "zip, bytes in front" << QByteArray("new") << QByteArray("new");
+}
+
+void TestPkzipComment::onlyTheEndRecordChanges() {
+    QFETCH(QString, maker);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, comment);
+    TreeFixture tree;
+    QString zip = tree.Path("arc/B.zip");
+    if (maker == "pkzip") {
+        zip = CommentedZip(tree);
+        QVERIFY(!zip.isEmpty());
+    } else if (maker == "python, no members") {
+        QCOMPARE(Python("import sys,zipfile\nzipfile.ZipFile(sys.argv[1], 'w').close()", {zip}).exitCode, 0);
+    } else {
+        const QStringList extra = maker == "zip -fz" ? QStringList{"-fz"} : QStringList{};
+        QCOMPARE(Run(Client("zip"), QStringList{"-q"} + extra + QStringList{zip, "data/a.txt", "data/README"},
+                     tree.Root())
+                     .exitCode,
+                 0);
+        if (maker == "zip, bytes in front") {
+            WriteFile(zip, QByteArray(4096, '\x90') + ReadFile(zip));
+            QCOMPARE(Run(Client("zip"), {"-q", "-A", zip}, tree.Root()).exitCode, 0);
+        }
+    }
+    QVERIFY(QFile::setPermissions(zip, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions mode = QFile::permissions(zip);
+    const QByteArray before = ReadFile(zip);
+    const qsizetype end = EndRecordAt(before);
+    QVERIFY(end >= 0);
+
+    QCOMPARE(Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), input).exitCode, 0);
+    const QByteArray after = ReadFile(zip);
+    const char length[2] = {static_cast<char>(comment.size() & 0xff), static_cast<char>(comment.size() >> 8)};
+    QCOMPARE(after, before.left(end + 20) + QByteArray(length, 2) + comment);
+    QCOMPARE(StoredComment(zip), comment);
+    if (maker != "python, no members") // unzip -t fails on an archive without members
+        QVERIFY(UnzipTestPasses(zip));
+    QCOMPARE(QFile::permissions(zip), mode);
+    QCOMPARE(Entries(tree.Path("arc")), QStringList{"B.zip"});
+}
+
+void TestPkzipComment::writeStoppedByTheFileSizeLimit_data() {
+    QTest::addColumn<bool>("killed"); // by the limit's signal, which nothing catches; else the write fails
+    QTest::newRow("the write fails") << false;
+    QTest::newRow("killed while writing") << true;
+}
+
+// The copy grows past the file size limit: a zipfile of 1 MiB under a limit of 512 KiB.
+void TestPkzipComment::writeStoppedByTheFileSizeLimit() {
+    QFETCH(bool, killed);
+    TreeFixture tree;
+    QByteArray random(1 << 20, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
+    WriteFile(tree.Path("data/random.bin"), random);
+    const QString zip = tree.Path("arc/B.zip");
+    QCOMPARE(Run(Tool("pkzip"), {zip, "data/random.bin"}, tree.Root()).exitCode, 0);
+    const QByteArray before = ReadFile(zip);
+    QVERIFY(before.size() > 1000000);
+
+    QProcess process;
+    process.setWorkingDirectory(tree.Root());
+    process.setChildProcessModifier([killed] {
+        const rlimit size{512 << 10, 512 << 10}, core{0, 0};
+        setrlimit(RLIMIT_FSIZE, &size);
+        setrlimit(RLIMIT_CORE, &core);
+        signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+    });
+    process.start(Tool("pkzip"), {zip, "-z"});
+    QVERIFY(process.waitForStarted());
+    process.write("a new comment");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(ReadFile(zip), before);
+    if (killed) {
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(Entries(tree.Path("arc")).size(), 2); // its temporary, removed by the next run
+        const RunResult next = Run(Tool("pkzip"), {zip, "-z"}, tree.Root(), "a new comment");
+        QCOMPARE(next.exitCode, 0);
+        QVERIFY(next.out.contains("Removed: "));
+        QCOMPARE(StoredComment(zip), QByteArray("a new comment"));
+        QCOMPARE(ReadFile(zip).left(EndRecordAt(before)), before.left(EndRecordAt(before)));
+    } else {
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(process.readAllStandardError().contains("left as it was"));
+    }
+    QCOMPARE(Entries(tree.Path("arc")), QStringList{"B.zip"});
     QVERIFY(UnzipTestPasses(zip));
 }
 

@@ -51,6 +51,8 @@ public:
     bool AddFilespec(const std::string& filespec);
     const std::vector<Candidate>& Found() const { return found_; }
     int Skipped() const { return skipped_; }
+    // Frees the directory listings kept for the run's filespecs once all of them are added.
+    void ForgetListings() { std::unordered_map<std::string, Listing>().swap(listings_); }
 
 private:
     struct Entry {

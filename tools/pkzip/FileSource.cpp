@@ -19,7 +19,7 @@ zip_int64_t Fail(FileSourceState& state, int zipCode) {
     const std::string problem = state.failErrno == ParallelDeflater::kReplaced
                                     ? "replaced by another file since it was found"
                                     : tools::ErrorText(state.failErrno);
-    tools::ReportError("can't read (" + problem + ")", *state.path);
+    tools::ReportError("can't read (" + problem + ")", state.Path());
     return -1;
 }
 
@@ -35,7 +35,7 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
             state.bytesRead = 0;
             return 0;
         }
-        state.fd.Reset(open(state.path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        state.fd.Reset(open(state.Path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (!state.fd.Valid())
             return Fail(state, ZIP_ER_OPEN);
         struct stat now {};
@@ -43,7 +43,7 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
             errno = EINVAL;
             return Fail(state, ZIP_ER_OPEN);
         }
-        if (now.st_dev != state.device || now.st_ino != state.inode) {
+        if (now.st_dev != state.file->info.st_dev || now.st_ino != state.file->info.st_ino) {
             errno = ParallelDeflater::kReplaced;
             return Fail(state, ZIP_ER_OPEN);
         }
@@ -79,8 +79,8 @@ zip_int64_t Callback(void* userdata, void* data, zip_uint64_t length, zip_source
     case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
         zip_stat_init(st);
-        st->size = state.size;
-        st->mtime = state.mtime;
+        st->size = state.Size();
+        st->mtime = state.file->info.st_mtim.tv_sec;
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         if (Deflated(state)) {
             // deflated by the deflater: libzip copies the data as it is, and takes the CRC and

@@ -118,6 +118,17 @@ bool ZipTemporaries::ArmWhenOpen() {
     return false;
 }
 
+tools::UniqueFd ZipTemporaries::Make(std::string& path) const {
+    std::string pattern = dir_ + "/" + name_ + ".XXXXXX";
+    tools::UniqueFd fd(mkostemp(pattern.data(), O_CLOEXEC));
+    if (!fd.Valid())
+        return fd;
+    path = pattern;
+    fsetxattr(fd.Get(), kMark, name_.data(), name_.size(), 0);
+    tools::ArmTemporary(AT_FDCWD, path);
+    return fd;
+}
+
 void ZipTemporaries::RemoveStale() const {
     std::vector<std::string> stale;
     for (const std::string& name : Entries(dir_)) {

@@ -7,6 +7,8 @@
 // temporary as soon as it finds it (an extended attribute naming the zipfile), and the file must still
 // be an unfinished zipfile that no process holds open. Where the file system keeps no such mark,
 // nothing is removed.
+#include "Handles.h"
+
 #include <string>
 
 class ZipTemporaries {
@@ -16,6 +18,10 @@ public:
     // Looks for libzip's temporary among this process's open files, marks it as this tool's and
     // registers it for the interrupt handler; true once found.
     bool ArmWhenOpen();
+    // Makes a temporary of the same name and mark beside the zipfile, for a run that writes its own,
+    // and registers it for the interrupt handler; its path in `path`. Invalid with errno set when it
+    // can't be made.
+    tools::UniqueFd Make(std::string& path) const;
     // Removes the temporaries of this zipfile that carry the mark, are this user's, still look like an
     // unfinished zipfile and that no running process holds.
     void RemoveStale() const;

@@ -2,6 +2,7 @@
 // A run goes through five steps: read the command line, open the zipfile, add the files, write the
 // zipfile, and (with -m) move the files that were stored.
 #include "CodeWord.h"
+#include "CommentCopy.h"
 #include "CommentText.h"
 #include "Console.h"
 #include "FileCollector.h"
@@ -58,9 +59,10 @@ struct AddedFiles {
     std::unique_ptr<FileCollector> collector; // owns the candidates that `stored` points to
     std::deque<FileSourceState> sources;      // one a file, where the zipfile's sources find them
     std::vector<std::pair<zip_uint64_t, FileSourceState*>> toDeflate;
-    std::vector<StoredFile> stored;
+    std::vector<StoredFile> stored;        // for a move (-m) only
     std::vector<const std::string*> names; // the collector's, in the order added
     int result = kOk;                      // kBadSpec when a file was skipped
+    bool commentOnly = false;              // nothing changes but the comment
 };
 
 int Usage(const std::string& bad) {
@@ -174,11 +176,7 @@ zip_int64_t AddDirectory(zip_t* archive, const Candidate& file, tools::RawNames&
 // Adds one file, read when the zipfile is written; its index or -1.
 zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& file, AddedFiles& added) {
     FileSourceState* state = &added.sources.emplace_back();
-    state->path = &file.source;
-    state->size = static_cast<zip_uint64_t>(file.info.st_size);
-    state->mtime = file.info.st_mtime;
-    state->device = file.info.st_dev;
-    state->inode = file.info.st_ino;
+    state->file = &file;
     state->level = static_cast<int>(request.level);
     zip_source_t* source = CreateFileSource(archive, *state);
     zip_int64_t index = -1;
@@ -203,16 +201,21 @@ zip_int64_t AddFile(zip_t* archive, const Request& request, const Candidate& fil
             index = -1;
     }
     if (index >= 0) {
-        added.stored.push_back({&file, state});
+        if (request.move)
+            added.stored.push_back({&file, state});
         added.toDeflate.emplace_back(static_cast<zip_uint64_t>(index), state);
     }
     return index;
 }
 
 // Step 3: finds the files the filespecs name and enters them into the zipfile.
-std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& added) {
+// The filespecs are let go once their files are found: for a list file of many names they, and the
+// directory listings kept for them, would otherwise stay while libzip writes.
+std::optional<int> AddFiles(zip_t* archive, Request& request, AddedFiles& added) {
     added.collector = std::make_unique<FileCollector>(request.collect);
-    added.members = std::make_unique<tools::RawNames>(archive);
+    // a new comment alone looks up no names
+    if (!request.filespecs.empty())
+        added.members = std::make_unique<tools::RawNames>(archive);
     for (const std::string& filespec : request.filespecs) {
         if (!added.collector->AddFilespec(filespec)) {
             tools::ReportError("no file matches", filespec);
@@ -221,6 +224,8 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
     }
     if (added.collector->Skipped() > 0)
         added.result = kBadSpec;
+    std::vector<std::string>().swap(request.filespecs);
+    added.collector->ForgetListings();
 
     // The first file found for each stored name, by sorting indexes rather than building a map of the
     // names: for many files such a map would be one of the largest things a run holds.
@@ -237,7 +242,8 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
                                  : byName[i];
     std::vector<uint32_t>().swap(byName);
     added.toDeflate.reserve(found.size());
-    added.stored.reserve(found.size());
+    if (request.move)
+        added.stored.reserve(found.size());
     added.names.reserve(found.size());
     for (uint32_t i = 0; i < found.size(); ++i) {
         const Candidate& file = found[i];
@@ -274,6 +280,7 @@ std::optional<int> AddFiles(zip_t* archive, const Request& request, AddedFiles& 
         tools::ReportError("the comment can't be stored (it must be plain text or UTF-8)");
         return kBadParameters;
     }
+    added.commentOnly = request.setComment && !sameComment && added.names.empty();
     return std::nullopt;
 }
 
@@ -327,16 +334,46 @@ void PrintAdded(const AddedFiles& added, bool encrypted) {
     }
 }
 
+// A new comment alone, written by copying the zipfile rather than rewriting it through libzip; false
+// when the zipfile must be rewritten after all. libzip's reading of it is let go before the copy.
+bool CopyWithComment(const Request& request, OpenedZip& zip, int& exitCode) {
+    zip_t* archive = zip.archive.get();
+    int oldLength = 0;
+    const char* old = zip_get_archive_comment(archive, &oldLength, ZIP_FL_ENC_RAW | ZIP_FL_UNCHANGED);
+    const zip_int64_t entries = zip_get_num_entries(archive, ZIP_FL_UNCHANGED);
+    if (entries < 0)
+        return false;
+    const std::optional<CommentCopyPlan> plan =
+        PlanCommentCopy(request.zipPath, zip.info, static_cast<uint64_t>(entries),
+                        std::string_view(old ? old : "", old ? static_cast<size_t>(oldLength) : 0));
+    if (!plan)
+        return false;
+    zip.archive.reset();
+    if (!WriteCommentCopy(*plan, request.zipPath, request.comment)) {
+        const int error = errno;
+        tools::ReportError(std::string("can't write the zipfile (") + std::strerror(error) +
+                               "), left as it was",
+                           request.zipPath);
+        exitCode = error == ENOSPC || error == EDQUOT ? kDiskFull : kWriteError;
+        return true;
+    }
+    exitCode = kOk;
+    return true;
+}
+
 // Step 4: deflates ahead of libzip and writes the zipfile; an existing one is replaced only when the
 // whole new one is written.
 std::optional<int> WriteZipfile(const Request& request, OpenedZip& zip, AddedFiles& added) {
+    if (int exitCode = kOk; added.commentOnly && CopyWithComment(request, zip, exitCode))
+        return exitCode == kOk ? std::nullopt : std::optional<int>(exitCode);
     ParallelDeflater deflater(static_cast<int>(request.level));
     // libzip writes the entries in the order of their indexes (a replaced member keeps its place)
     std::sort(added.toDeflate.begin(), added.toDeflate.end());
     deflater.Reserve(added.toDeflate.size());
     for (auto& [index, state] : added.toDeflate) {
         state->deflater = &deflater;
-        state->job = deflater.Add(*state->path, state->size, state->device, state->inode);
+        state->job =
+            deflater.Add(state->Path(), state->Size(), state->file->info.st_dev, state->file->info.st_ino);
     }
     deflater.Start();
 
