@@ -1,5 +1,7 @@
 #include "modules/ZipDirectory.h"
 
+#include "base/ZipLayout.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -9,20 +11,21 @@
 
 namespace {
 
-constexpr char kLocalSig[4] = {'P', 'K', 3, 4};
-constexpr char kCentralSig[4] = {'P', 'K', 1, 2};
-constexpr char kEndSig[4] = {'P', 'K', 5, 6};
-constexpr char kZip64EndSig[4] = {'P', 'K', 6, 6};
-constexpr char kZip64LocatorSig[4] = {'P', 'K', 6, 7};
-constexpr char kDescriptorSig[4] = {'P', 'K', 7, 8};
-
-constexpr quint32 kNoSize = 0xFFFFFFFFu; // the real value sits in a zip64 extra field
-constexpr quint16 kFlagDescriptor = 1u << 3;
-constexpr quint16 kFlagUtf8 = 1u << 11;
+using ziplayout::kCentralSignature;
+using ziplayout::kDescriptorSignature;
+using ziplayout::kEndSignature;
+using ziplayout::kFlagDescriptor;
+using ziplayout::kFlagUtf8;
+using ziplayout::kLocalSignature;
+using ziplayout::kNoSize;
+using ziplayout::kZip64EndSignature;
+using ziplayout::kZip64LocatorSignature;
+constexpr ziplayout::SignatureBytes kDescriptorSignatureBytes = ziplayout::BytesOf(kDescriptorSignature);
+const QByteArrayView kDescriptorBytes(kDescriptorSignatureBytes.bytes, 4);
 constexpr qint64 kChunk = 32 * 1024;
 
 quint64 QwordFromBytes(const uchar* field) {
-    return quint64(DwordFromBytes(field)) | (quint64(DwordFromBytes(field + 4)) << 32);
+    return ziplayout::Read64(field);
 }
 
 // The archive's bytes, from memory or from a file through one buffer, so that a
@@ -57,9 +60,9 @@ public:
         return reinterpret_cast<const uchar*>(buffer_.constData()) + (pos - bufPos_);
     }
 
-    bool signatureAt(qint64 pos, const char* sig) {
+    bool signatureAt(qint64 pos, quint32 signature) {
         const uchar* b = fetch(pos, 4);
-        return b && std::memcmp(b, sig, 4) == 0;
+        return b && ziplayout::Read32(b) == signature;
     }
 
 private:
@@ -136,7 +139,7 @@ private:
         std::optional<qint64> fitting;
         for (qint64 at = total - 22; at >= from; --at) {
             const uchar* r = tail + (at - from);
-            if (std::memcmp(r, kEndSig, 4) != 0)
+            if (ziplayout::Read32(r) != kEndSignature)
                 continue;
             const qint64 end = at + 22 + WordFromBytes(r + 20);
             if (end == total)
@@ -154,10 +157,10 @@ private:
         const uchar* e = src.fetch(*end, 22);
         quint64 cdSize = DwordFromBytes(e + 12);
         quint64 cdOffset = DwordFromBytes(e + 16);
-        if (*end >= 20 && src.signatureAt(*end - 20, kZip64LocatorSig)) {
+        if (*end >= 20 && src.signatureAt(*end - 20, kZip64LocatorSignature)) {
             const uchar* loc = src.fetch(*end - 20, 20);
             const quint64 z64 = QwordFromBytes(loc + 8);
-            if (z64 < quint64(src.size()) && src.signatureAt(qint64(z64), kZip64EndSig)) {
+            if (z64 < quint64(src.size()) && src.signatureAt(qint64(z64), kZip64EndSignature)) {
                 if (const uchar* z = src.fetch(qint64(z64), 56)) {
                     cdSize = QwordFromBytes(z + 40);
                     cdOffset = QwordFromBytes(z + 48);
@@ -165,9 +168,9 @@ private:
             }
         }
         qint64 p = Advance(0, cdOffset, src.size());
-        if (!src.signatureAt(p, kCentralSig) && cdSize <= quint64(*end))
+        if (!src.signatureAt(p, kCentralSignature) && cdSize <= quint64(*end))
             p = *end - qint64(cdSize); // data before the archive shifted every offset
-        while (src.signatureAt(p, kCentralSig)) {
+        while (src.signatureAt(p, kCentralSignature)) {
             const uchar* h = src.fetch(p + 4, 42);
             if (!h)
                 break;
@@ -212,11 +215,12 @@ private:
 qint64 SkipDescriptor(ByteSource& src, qint64 p, bool zip64) {
     if (p > src.size())
         return p;
-    const qint64 base = p + (src.signatureAt(p, kDescriptorSig) ? 4 : 0);
+    const qint64 base = p + (src.signatureAt(p, kDescriptorSignature) ? 4 : 0);
     const qint64 first = zip64 ? 20 : 12;
     const qint64 second = zip64 ? 12 : 20;
     for (qint64 length : {first, second}) {
-        if (src.signatureAt(base + length, kLocalSig) || src.signatureAt(base + length, kCentralSig))
+        if (src.signatureAt(base + length, kLocalSignature) ||
+            src.signatureAt(base + length, kCentralSignature))
             return base + length;
     }
     return base + first;
@@ -235,7 +239,7 @@ std::optional<std::pair<qint64, quint64>> FindDescriptor(ByteSource& src, qint64
             return std::nullopt;
         // copied: the checks below fetch again and may move the buffer
         const QByteArray bytes(reinterpret_cast<const char*>(chunk), length);
-        for (qsizetype i = 0; (i = bytes.indexOf(QByteArrayView(kDescriptorSig, 4), i)) >= 0; ++i) {
+        for (qsizetype i = 0; (i = bytes.indexOf(kDescriptorBytes, i)) >= 0; ++i) {
             const qint64 at = from + i;
             const quint64 distance = quint64(at - dataStart);
             for (const int width : {zip64 ? 8 : 4, zip64 ? 4 : 8}) {
@@ -320,10 +324,10 @@ ZipListing Walk(ByteSource& src) {
     CentralIndex central;
     const qint64 total = src.size();
     qint64 p = 0;
-    if (!src.signatureAt(p, kLocalSig))
+    if (!src.signatureAt(p, kLocalSignature))
         return out;    // no archive that starts with a local header: nothing, not even its comment
     QByteArray stored; // one buffer for every name on its way into the entries
-    while (src.signatureAt(p, kLocalSig)) {
+    while (src.signatureAt(p, kLocalSignature)) {
         const qint64 entry = p;
         const uchar* h = src.fetch(p + 4, 26);
         if (!h)
@@ -392,7 +396,7 @@ ZipListing Walk(ByteSource& src) {
         }
     }
     out.entries.squeeze();
-    while (src.signatureAt(p, kCentralSig)) {
+    while (src.signatureAt(p, kCentralSignature)) {
         const uchar* h = src.fetch(p + 4, 42);
         if (!h)
             break;
@@ -400,13 +404,13 @@ ZipListing Walk(ByteSource& src) {
             quint64(WordFromBytes(h + 24)) + WordFromBytes(h + 26) + WordFromBytes(h + 28);
         p = Advance(p, 46 + lengths, total);
     }
-    if (src.signatureAt(p, kZip64EndSig)) {
+    if (src.signatureAt(p, kZip64EndSignature)) {
         if (const uchar* size = src.fetch(p + 4, 8))
             p = Advance(p + 12, QwordFromBytes(size), total);
     }
-    if (src.signatureAt(p, kZip64LocatorSig))
+    if (src.signatureAt(p, kZip64LocatorSignature))
         p = Advance(p, 20, total);
-    if (src.signatureAt(p, kEndSig)) {
+    if (src.signatureAt(p, kEndSignature)) {
         if (const uchar* e = src.fetch(p + 4, 18)) {
             const quint16 k = WordFromBytes(e + 16);
             if (const uchar* comment = src.fetch(p + 22, k)) {
@@ -470,12 +474,11 @@ ZipListing WalkZipDirectory(const QString& path) {
 }
 
 quint16 WordFromBytes(const uchar* field) {
-    return quint16(field[0] | (field[1] << 8));
+    return ziplayout::Read16(field);
 }
 
 quint32 DwordFromBytes(const uchar* field) {
-    return quint32(field[0]) | (quint32(field[1]) << 8) | (quint32(field[2]) << 16) |
-           (quint32(field[3]) << 24);
+    return ziplayout::Read32(field);
 }
 
 namespace {
