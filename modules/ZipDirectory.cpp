@@ -261,6 +261,30 @@ std::optional<std::pair<qint64, quint64>> FindDescriptor(ByteSource& src, qint64
     return std::nullopt;
 }
 
+// The sizes of a local header whose 32-bit sizes (in `compressed` and
+// `uncompressed`) say FFFFFFFF, from its zip64 field; whether one was found.
+bool LocalZip64Sizes(const uchar* extra, quint16 length, quint64& compressed, quint64& uncompressed) {
+    const bool compressedOut = compressed == kNoSize;
+    const bool uncompressedOut = uncompressed == kNoSize;
+    if (!compressedOut && !uncompressedOut)
+        return false;
+    const QList<quint64> values = Zip64Values(extra, length);
+    // A local header's zip64 field holds both sizes; a short one holds
+    // only those that are FFFFFFFF.
+    if (values.size() >= 2) {
+        uncompressed = uncompressedOut ? values[0] : uncompressed;
+        compressed = compressedOut ? values[1] : compressed;
+        return true;
+    }
+    if (values.size() == 1) {
+        (uncompressedOut ? uncompressed : compressed) = values[0];
+        return true;
+    }
+    return false;
+}
+
+void ReadComment(ByteSource& src, qint64 p, ZipListing& out);
+
 ZipListing Walk(ByteSource& src) {
     ZipListing out;
     CentralIndex central;
@@ -294,20 +318,7 @@ ZipListing Walk(ByteSource& src) {
             break;
         quint64 compressed = compressed32;
         quint64 uncompressed = uncompressed32;
-        bool zip64 = false;
-        if (compressed32 == kNoSize || uncompressed32 == kNoSize) {
-            const QList<quint64> values = Zip64Values(extra, m);
-            // A local header's zip64 field holds both sizes; a short one holds
-            // only those that are FFFFFFFF.
-            if (values.size() >= 2) {
-                uncompressed = uncompressed32 == kNoSize ? values[0] : uncompressed;
-                compressed = compressed32 == kNoSize ? values[1] : compressed;
-                zip64 = true;
-            } else if (values.size() == 1) {
-                (uncompressed32 == kNoSize ? uncompressed : compressed) = values[0];
-                zip64 = true;
-            }
-        }
+        bool zip64 = LocalZip64Sizes(extra, m, compressed, uncompressed);
         p += m;
         const bool deferred = flags & kFlagDescriptor;
         bool whole = true;
@@ -338,6 +349,14 @@ ZipListing Walk(ByteSource& src) {
         }
     }
     out.entries.squeeze();
+    ReadComment(src, p, out);
+    return out;
+}
+
+// From the end of the last member: past the central directory and the zip64
+// records to the end record, whose comment goes into `out`.
+void ReadComment(ByteSource& src, qint64 p, ZipListing& out) {
+    const qint64 total = src.size();
     while (src.signatureAt(p, kCentralSignature)) {
         const uchar* h = src.fetch(p + 4, 42);
         if (!h)
@@ -362,7 +381,6 @@ ZipListing Walk(ByteSource& src) {
             }
         }
     }
-    return out;
 }
 
 } // namespace
