@@ -19,6 +19,7 @@ FrmOptions::FrmOptions(QLabel* cue, QLabel* span, QWidget* parent)
     : QDialog(parent), lblCue(cue), lblSpan(span) {
     setAttribute(Qt::WA_DeleteOnClose);
     BuildLayout();
+    ConnectControls();
     Form_Load();
 }
 
@@ -93,7 +94,9 @@ void FrmOptions::BuildLayout() {
     setAccessibleDescription(QStringLiteral("Options for the archive to be made: leave out subdirectories, "
                                             "span floppy disks, encrypt with a code word, move the files. ") +
                              accessibleDescription());
+}
 
+void FrmOptions::ConnectControls() {
     setTabOrder(CmndDone, Check1);
     setTabOrder(Check1, Check2);
     setTabOrder(Check2, Check3);

@@ -44,6 +44,8 @@ protected:
 
 private:
     void BuildLayout();
+    // The tab order, the focus and the handlers.
+    void ConnectControls();
     void Form_Load();
 
     QLabel* lblCue;

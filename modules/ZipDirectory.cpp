@@ -1,5 +1,7 @@
 #include "modules/ZipDirectory.h"
 
+#include "base/ZipLayout.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -9,20 +11,21 @@
 
 namespace {
 
-constexpr char kLocalSig[4] = {'P', 'K', 3, 4};
-constexpr char kCentralSig[4] = {'P', 'K', 1, 2};
-constexpr char kEndSig[4] = {'P', 'K', 5, 6};
-constexpr char kZip64EndSig[4] = {'P', 'K', 6, 6};
-constexpr char kZip64LocatorSig[4] = {'P', 'K', 6, 7};
-constexpr char kDescriptorSig[4] = {'P', 'K', 7, 8};
-
-constexpr quint32 kNoSize = 0xFFFFFFFFu; // the real value sits in a zip64 extra field
-constexpr quint16 kFlagDescriptor = 1u << 3;
-constexpr quint16 kFlagUtf8 = 1u << 11;
+using ziplayout::kCentralSignature;
+using ziplayout::kDescriptorSignature;
+using ziplayout::kEndSignature;
+using ziplayout::kFlagDescriptor;
+using ziplayout::kFlagUtf8;
+using ziplayout::kLocalSignature;
+using ziplayout::kNoSize;
+using ziplayout::kZip64EndSignature;
+using ziplayout::kZip64LocatorSignature;
+constexpr ziplayout::SignatureBytes kDescriptorSignatureBytes = ziplayout::BytesOf(kDescriptorSignature);
+const QByteArrayView kDescriptorBytes(kDescriptorSignatureBytes.bytes, 4);
 constexpr qint64 kChunk = qint64(32) * 1024;
 
 quint64 QwordFromBytes(const uchar* field) {
-    return quint64(DwordFromBytes(field)) | (quint64(DwordFromBytes(field + 4)) << 32);
+    return ziplayout::Read64(field);
 }
 
 // The archive's bytes, from memory or from a file through one buffer, so that a
@@ -57,9 +60,9 @@ public:
         return reinterpret_cast<const uchar*>(buffer_.constData()) + (pos - bufPos_);
     }
 
-    bool signatureAt(qint64 pos, const char* sig) {
+    bool signatureAt(qint64 pos, quint32 signature) {
         const uchar* b = fetch(pos, 4);
-        return b && std::memcmp(b, sig, 4) == 0;
+        return b && ziplayout::Read32(b) == signature;
     }
 
 private:
@@ -136,7 +139,7 @@ private:
         std::optional<qint64> fitting;
         for (qint64 at = total - 22; at >= from; --at) {
             const uchar* r = tail + (at - from);
-            if (std::memcmp(r, kEndSig, 4) != 0)
+            if (ziplayout::Read32(r) != kEndSignature)
                 continue;
             const qint64 end = at + 22 + WordFromBytes(r + 20);
             if (end == total)
@@ -154,10 +157,10 @@ private:
         const uchar* e = src.fetch(*end, 22);
         quint64 cdSize = DwordFromBytes(e + 12);
         quint64 cdOffset = DwordFromBytes(e + 16);
-        if (*end >= 20 && src.signatureAt(*end - 20, kZip64LocatorSig)) {
+        if (*end >= 20 && src.signatureAt(*end - 20, kZip64LocatorSignature)) {
             const uchar* loc = src.fetch(*end - 20, 20);
             const quint64 z64 = QwordFromBytes(loc + 8);
-            if (z64 < quint64(src.size()) && src.signatureAt(qint64(z64), kZip64EndSig)) {
+            if (z64 < quint64(src.size()) && src.signatureAt(qint64(z64), kZip64EndSignature)) {
                 if (const uchar* z = src.fetch(qint64(z64), 56)) {
                     cdSize = QwordFromBytes(z + 40);
                     cdOffset = QwordFromBytes(z + 48);
@@ -165,9 +168,9 @@ private:
             }
         }
         qint64 p = Advance(0, cdOffset, src.size());
-        if (!src.signatureAt(p, kCentralSig) && cdSize <= quint64(*end))
+        if (!src.signatureAt(p, kCentralSignature) && cdSize <= quint64(*end))
             p = *end - qint64(cdSize); // data before the archive shifted every offset
-        while (src.signatureAt(p, kCentralSig)) {
+        while (src.signatureAt(p, kCentralSignature)) {
             const uchar* h = src.fetch(p + 4, 42);
             if (!h)
                 break;
@@ -212,11 +215,12 @@ private:
 qint64 SkipDescriptor(ByteSource& src, qint64 p, bool zip64) {
     if (p > src.size())
         return p;
-    const qint64 base = p + (src.signatureAt(p, kDescriptorSig) ? 4 : 0);
+    const qint64 base = p + (src.signatureAt(p, kDescriptorSignature) ? 4 : 0);
     const qint64 first = zip64 ? 20 : 12;
     const qint64 second = zip64 ? 12 : 20;
     for (qint64 length : {first, second}) {
-        if (src.signatureAt(base + length, kLocalSig) || src.signatureAt(base + length, kCentralSig))
+        if (src.signatureAt(base + length, kLocalSignature) ||
+            src.signatureAt(base + length, kCentralSignature))
             return base + length;
     }
     return base + first;
@@ -235,7 +239,7 @@ std::optional<std::pair<qint64, quint64>> FindDescriptor(ByteSource& src, qint64
             return std::nullopt;
         // copied: the checks below fetch again and may move the buffer
         const QByteArray bytes(reinterpret_cast<const char*>(chunk), length);
-        for (qsizetype i = 0; (i = bytes.indexOf(QByteArrayView(kDescriptorSig, 4), i)) >= 0; ++i) {
+        for (qsizetype i = 0; (i = bytes.indexOf(kDescriptorBytes, i)) >= 0; ++i) {
             const qint64 at = from + i;
             const quint64 distance = quint64(at - dataStart);
             for (const int width : {zip64 ? 8 : 4, zip64 ? 4 : 8}) {
@@ -257,73 +261,39 @@ std::optional<std::pair<qint64, quint64>> FindDescriptor(ByteSource& src, qint64
     return std::nullopt;
 }
 
-const char16_t kCp437High[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
-    0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
-    0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
-    0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
-    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
-    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
-    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
-    0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-bool IsAscii(QByteArrayView bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(QByteArrayView bytes) {
-    const auto* s = reinterpret_cast<const uchar*>(bytes.data());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n;) {
-        const uchar c = s[i];
-        int follow;
-        uchar lo = 0x80, hi = 0xBF;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            follow = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            follow = 2;
-            if (c == 0xE0)
-                lo = 0xA0;
-            if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            follow = 3;
-            if (c == 0xF0)
-                lo = 0x90;
-            if (c == 0xF4)
-                hi = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + follow >= n)
-            return false;
-        if (s[i + 1] < lo || s[i + 1] > hi)
-            return false;
-        for (int k = 2; k <= follow; ++k) {
-            if (s[i + k] < 0x80 || s[i + k] > 0xBF)
-                return false;
-        }
-        i += follow + 1;
+// The sizes of a local header whose 32-bit sizes (in `compressed` and
+// `uncompressed`) say FFFFFFFF, from its zip64 field; whether one was found.
+bool LocalZip64Sizes(const uchar* extra, quint16 length, quint64& compressed, quint64& uncompressed) {
+    const bool compressedOut = compressed == kNoSize;
+    const bool uncompressedOut = uncompressed == kNoSize;
+    if (!compressedOut && !uncompressedOut)
+        return false;
+    const QList<quint64> values = Zip64Values(extra, length);
+    // A local header's zip64 field holds both sizes; a short one holds
+    // only those that are FFFFFFFF.
+    if (values.size() >= 2) {
+        uncompressed = uncompressedOut ? values[0] : uncompressed;
+        compressed = compressedOut ? values[1] : compressed;
+        return true;
     }
-    return true;
+    if (values.size() == 1) {
+        (uncompressedOut ? uncompressed : compressed) = values[0];
+        return true;
+    }
+    return false;
 }
+
+void ReadComment(ByteSource& src, qint64 p, ZipListing& out);
 
 ZipListing Walk(ByteSource& src) {
     ZipListing out;
     CentralIndex central;
     const qint64 total = src.size();
     qint64 p = 0;
-    if (!src.signatureAt(p, kLocalSig))
+    if (!src.signatureAt(p, kLocalSignature))
         return out;    // no archive that starts with a local header: nothing, not even its comment
     QByteArray stored; // one buffer for every name on its way into the entries
-    while (src.signatureAt(p, kLocalSig)) {
+    while (src.signatureAt(p, kLocalSignature)) {
         const qint64 entry = p;
         const uchar* h = src.fetch(p + 4, 26);
         if (!h)
@@ -348,20 +318,7 @@ ZipListing Walk(ByteSource& src) {
             break;
         quint64 compressed = compressed32;
         quint64 uncompressed = uncompressed32;
-        bool zip64 = false;
-        if (compressed32 == kNoSize || uncompressed32 == kNoSize) {
-            const QList<quint64> values = Zip64Values(extra, m);
-            // A local header's zip64 field holds both sizes; a short one holds
-            // only those that are FFFFFFFF.
-            if (values.size() >= 2) {
-                uncompressed = uncompressed32 == kNoSize ? values[0] : uncompressed;
-                compressed = compressed32 == kNoSize ? values[1] : compressed;
-                zip64 = true;
-            } else if (values.size() == 1) {
-                (uncompressed32 == kNoSize ? uncompressed : compressed) = values[0];
-                zip64 = true;
-            }
-        }
+        bool zip64 = LocalZip64Sizes(extra, m, compressed, uncompressed);
         p += m;
         const bool deferred = flags & kFlagDescriptor;
         bool whole = true;
@@ -392,7 +349,15 @@ ZipListing Walk(ByteSource& src) {
         }
     }
     out.entries.squeeze();
-    while (src.signatureAt(p, kCentralSig)) {
+    ReadComment(src, p, out);
+    return out;
+}
+
+// From the end of the last member: past the central directory and the zip64
+// records to the end record, whose comment goes into `out`.
+void ReadComment(ByteSource& src, qint64 p, ZipListing& out) {
+    const qint64 total = src.size();
+    while (src.signatureAt(p, kCentralSignature)) {
         const uchar* h = src.fetch(p + 4, 42);
         if (!h)
             break;
@@ -400,13 +365,13 @@ ZipListing Walk(ByteSource& src) {
             quint64(WordFromBytes(h + 24)) + WordFromBytes(h + 26) + WordFromBytes(h + 28);
         p = Advance(p, 46 + lengths, total);
     }
-    if (src.signatureAt(p, kZip64EndSig)) {
+    if (src.signatureAt(p, kZip64EndSignature)) {
         if (const uchar* size = src.fetch(p + 4, 8))
             p = Advance(p + 12, QwordFromBytes(size), total);
     }
-    if (src.signatureAt(p, kZip64LocatorSig))
+    if (src.signatureAt(p, kZip64LocatorSignature))
         p = Advance(p, 20, total);
-    if (src.signatureAt(p, kEndSig)) {
+    if (src.signatureAt(p, kEndSignature)) {
         if (const uchar* e = src.fetch(p + 4, 18)) {
             const quint16 k = WordFromBytes(e + 16);
             if (const uchar* comment = src.fetch(p + 22, k)) {
@@ -416,7 +381,6 @@ ZipListing Walk(ByteSource& src) {
             }
         }
     }
-    return out;
 }
 
 } // namespace
@@ -470,103 +434,9 @@ ZipListing WalkZipDirectory(const QString& path) {
 }
 
 quint16 WordFromBytes(const uchar* field) {
-    return quint16(field[0] | (field[1] << 8));
+    return ziplayout::Read16(field);
 }
 
 quint32 DwordFromBytes(const uchar* field) {
-    return quint32(field[0]) | (quint32(field[1]) << 8) | (quint32(field[2]) << 16) |
-           (quint32(field[3]) << 24);
-}
-
-namespace {
-
-char16_t* PutTwoDigits(char16_t* at, unsigned value) {
-    *at++ = char16_t(u'0' + value / 10 % 10);
-    *at++ = char16_t(u'0' + value % 10);
-    return at;
-}
-
-// MM/DD/YYYY: ten characters.
-char16_t* PutDate(char16_t* at, quint16 w) {
-    at = PutTwoDigits(at, (w >> 5) & 15);
-    *at++ = u'/';
-    at = PutTwoDigits(at, w & 31);
-    *at++ = u'/';
-    const unsigned year = (w >> 9) + 1980u;
-    at = PutTwoDigits(at, year / 100);
-    return PutTwoDigits(at, year % 100);
-}
-
-// HH:MM:SS: eight characters.
-char16_t* PutTime(char16_t* at, quint16 w) {
-    at = PutTwoDigits(at, w >> 11);
-    *at++ = u':';
-    at = PutTwoDigits(at, (w >> 5) & 63);
-    *at++ = u':';
-    return PutTwoDigits(at, (w & 31) * 2);
-}
-
-} // namespace
-
-QString FormatDosDate(quint16 dosDate) {
-    char16_t text[10];
-    PutDate(text, dosDate);
-    return QString(reinterpret_cast<const QChar*>(text), 10);
-}
-
-QString FormatDosTime(quint16 dosTime) {
-    char16_t text[8];
-    PutTime(text, dosTime);
-    return QString(reinterpret_cast<const QChar*>(text), 8);
-}
-
-QString DisplayName(const QString& fullName) {
-    const qsizetype slash = fullName.lastIndexOf(u'/');
-    if (slash < 0)
-        return fullName;
-    return u'/' + fullName.mid(slash + 1);
-}
-
-QString ListingLine(const QString& fullName, quint64 size, quint16 dosDate, quint16 dosTime) {
-    // Built in place: a long listing makes one allocation a line.
-    const qsizetype slash = fullName.lastIndexOf(u'/');
-    const QStringView display = slash < 0 ? QStringView(fullName) : QStringView(fullName).mid(slash + 1);
-    char16_t digits[20];
-    int count = 0;
-    do {
-        digits[count++] = char16_t(u'0' + size % 10);
-        size /= 10;
-    } while (size > 0);
-
-    QString line(display.size() + (slash < 0 ? 0 : 1) + 3 + count + 10 + 3 + 8, Qt::Uninitialized);
-    auto* at = reinterpret_cast<char16_t*>(line.data());
-    if (slash >= 0)
-        *at++ = u'/';
-    std::copy(display.utf16(), display.utf16() + display.size(), at);
-    at += display.size();
-    *at++ = u'\t';
-    *at++ = u' ';
-    while (count > 0)
-        *at++ = digits[--count];
-    *at++ = u'\t';
-    at = PutDate(at, dosDate);
-    *at++ = u' ';
-    *at++ = u' ';
-    *at++ = u' ';
-    PutTime(at, dosTime);
-    return line;
-}
-
-QString DecodeZipText(QByteArrayView stored, bool utf8Flag) {
-    if (IsAscii(stored))
-        return QString::fromLatin1(stored);
-    if (utf8Flag || IsValidUtf8(stored))
-        return QString::fromUtf8(stored);
-    QString text;
-    text.reserve(stored.size());
-    for (char c : stored) {
-        const uchar b = uchar(c);
-        text.append(b < 0x80 ? QChar(b) : QChar(kCp437High[b - 0x80]));
-    }
-    return text;
+    return ziplayout::Read32(field);
 }

@@ -1,6 +1,7 @@
 // The shared rules of the archivers, as tables: switch groups, DOS wildcards, member-name safety and
 // the comment text; the free-space check.
 #include "CommentText.h"
+#include "EntryDecision.h"
 #include "FreeSpace.h"
 #include "MemberName.h"
 #include "ToolArgs.h"
@@ -10,8 +11,10 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <zip.h>
 
 class TestToolCommon : public QObject {
     Q_OBJECT
@@ -31,6 +34,8 @@ private slots:
     void comment_data();
     void comment();
     void freeSpace();
+    void entryDecision_data();
+    void entryDecision();
 };
 
 static std::vector<std::string> Words(const QStringList& list) {
@@ -276,6 +281,82 @@ void TestToolCommon::freeSpace() {
     QVERIFY(space.Holds(fd, 0));
     QVERIFY(space.Holds(fd, 4000));
     close(fd);
+}
+
+// What a member becomes from its name, host and attributes: the kind, where it lands and its mode, or
+// why it is skipped. The umask is 022 throughout.
+void TestToolCommon::entryDecision_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<uint>("host");
+    QTest::addColumn<uint>("unixMode"); // the high 16 bits of the attributes
+    QTest::addColumn<QString>("kind");  // "file", "directory", or "skip: " and the reason
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<uint>("mode");
+    const uint dos = ZIP_OPSYS_DOS;
+    const uint unix = ZIP_OPSYS_UNIX;
+    const QString unsafe = "skip: unsafe name, it would land outside the output directory";
+    QTest::newRow("DOS file: the default mode") << "sub\\a.txt" << dos << 0u << "file"
+                                                << "sub/a.txt" << 0644u;
+    QTest::newRow("DOS directory by its backslash") << "sub\\" << dos << 0u << "directory"
+                                                    << "sub" << 0644u;
+    QTest::newRow("Unix file keeps its mode") << "bin/run" << unix << (S_IFREG | 0755u) << "file"
+                                              << "bin/run" << 0755u;
+    QTest::newRow("umask applies") << "open" << unix << (S_IFREG | 0666u) << "file"
+                                   << "open" << 0644u;
+    QTest::newRow("set-id and sticky bits dropped")
+        << "suid" << unix << (S_IFREG | S_ISUID | S_ISVTX | 0755u) << "file"
+        << "suid" << 0755u;
+    QTest::newRow("permissions without a type") << "bare" << unix << 0700u << "file"
+                                                << "bare" << 0700u;
+    QTest::newRow("Unix directory by its mode") << "tree" << unix << (S_IFDIR | 0755u) << "directory"
+                                                << "tree" << 0755u;
+    QTest::newRow("Unix directory by its slash") << "tree/" << unix << 0u << "directory"
+                                                 << "tree" << 0644u;
+    QTest::newRow("Unix backslash is a character") << "a\\b" << unix << (S_IFREG | 0644u) << "file"
+                                                   << "a\\b" << 0644u;
+    QTest::newRow("Unix trailing backslash is no directory") << "odd\\" << unix << (S_IFREG | 0644u) << "file"
+                                                             << "odd\\" << 0644u;
+    QTest::newRow("symbolic link") << "link" << unix << (S_IFLNK | 0777u)
+                                   << "skip: symbolic link, not created"
+                                   << "" << 0u;
+    QTest::newRow("device") << "dev" << unix << (S_IFCHR | 0644u) << "skip: not a regular file"
+                            << "" << 0u;
+    QTest::newRow("fifo") << "pipe" << unix << (S_IFIFO | 0644u) << "skip: not a regular file"
+                          << "" << 0u;
+    QTest::newRow("a link with a climbing name: the name first")
+        << "../link" << unix << (S_IFLNK | 0777u) << unsafe << "" << 0u;
+    QTest::newRow("climbs") << "../x" << dos << 0u << unsafe << "" << 0u;
+    QTest::newRow("absolute") << "/etc/x" << unix << (S_IFREG | 0644u) << unsafe << "" << 0u;
+    QTest::newRow("a file named for the output directory")
+        << "sub/.." << unix << (S_IFREG | 0644u) << unsafe << "" << 0u;
+    QTest::newRow("the output directory itself") << "./" << unix << 0u << "directory"
+                                                 << "" << 0644u;
+    // The mode's high bits are read only from a Unix host: elsewhere they mean something else.
+    QTest::newRow("DOS host's high bits ignored") << "x" << dos << (S_IFLNK | 0777u) << "file"
+                                                  << "x" << 0644u;
+}
+
+void TestToolCommon::entryDecision() {
+    QFETCH(QString, name);
+    QFETCH(uint, host);
+    QFETCH(uint, unixMode);
+    QFETCH(QString, kind);
+    QFETCH(QString, relative);
+    QFETCH(uint, mode);
+    const tools::EntryDecision decision = tools::DecideEntry(name.toStdString(), host, unixMode << 16, 022);
+    switch (decision.kind) {
+    case tools::EntryDecision::Kind::Skip:
+        QCOMPARE("skip: " + QString::fromStdString(decision.reason), kind);
+        return;
+    case tools::EntryDecision::Kind::File:
+        QCOMPARE(QString("file"), kind);
+        break;
+    case tools::EntryDecision::Kind::Directory:
+        QCOMPARE(QString("directory"), kind);
+        break;
+    }
+    QCOMPARE(QString::fromStdString(decision.relative), relative);
+    QCOMPARE(decision.mode, mode);
 }
 
 QTEST_GUILESS_MAIN(TestToolCommon)

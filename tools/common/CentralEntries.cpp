@@ -1,6 +1,7 @@
 #include "CentralEntries.h"
 
 #include "EndRecords.h"
+#include "base/ZipLayout.h"
 
 #include <vector>
 #include <zlib.h>
@@ -9,9 +10,9 @@ namespace tools {
 
 namespace {
 
-constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr size_t kCentralRecordSize = 46;
-constexpr uint64_t kOverflowed = 0xffffffff;
+using ziplayout::kCentralSignature;
+constexpr size_t kCentralRecordSize = ziplayout::kCentralHeaderSize;
+constexpr uint64_t kOverflowed = ziplayout::kNoSize;
 constexpr uint64_t kZip64Field = 1;
 constexpr uint64_t kUnicodePathField = 0x7075;
 constexpr uint64_t kAesField = 0x9901;

@@ -1,5 +1,7 @@
 #include "EndRecords.h"
 
+#include "base/ZipLayout.h"
+
 #include <algorithm>
 #include <set>
 #include <unistd.h>
@@ -8,21 +10,18 @@ namespace tools {
 
 namespace {
 
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kZip64EndSignature = 0x06064b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr uint64_t kEndRecordSize = 22;
+using ziplayout::kEndRecordSize;
+using ziplayout::kEndSignature;
+using ziplayout::kZip64EndRecordSize;
+using ziplayout::kZip64EndSignature;
+using ziplayout::kZip64LocatorSignature;
+constexpr uint64_t kLocatorSize = ziplayout::kZip64LocatorSize;
 constexpr uint64_t kLongestComment = 65535;
-constexpr uint64_t kLocatorSize = 20;
-constexpr uint64_t kZip64EndRecordSize = 56;
 
 } // namespace
 
 uint64_t GetLittleEndian(const std::vector<unsigned char>& bytes, size_t at, int count) {
-    uint64_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = (value << 8) | bytes[at + static_cast<size_t>(i)];
-    return value;
+    return ziplayout::ReadLittleEndian(bytes.data() + at, count);
 }
 
 bool ReadExactly(int fd, uint64_t offset, size_t size, std::vector<unsigned char>& out) {

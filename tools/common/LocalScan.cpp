@@ -1,6 +1,7 @@
 #include "LocalScan.h"
 
 #include "EndRecords.h"
+#include "base/ZipLayout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,11 +12,12 @@ namespace tools {
 
 namespace {
 
-constexpr uint32_t kLocalSignature = 0x04034b50;
-constexpr unsigned char kDescriptorSignature[4] = {'P', 'K', 7, 8};
-constexpr uint64_t kLocalHeaderSize = 30;
-constexpr uint32_t kNoSize = 0xFFFFFFFFu; // the real value sits in the zip64 extra field
-constexpr uint16_t kFlagDescriptor = 1u << 3;
+using ziplayout::kFlagDescriptor;
+using ziplayout::kLocalSignature;
+using ziplayout::kNoSize;
+constexpr uint64_t kLocalHeaderSize = ziplayout::kLocalHeaderSize;
+constexpr ziplayout::SignatureBytes kDescriptorBytes = ziplayout::BytesOf(ziplayout::kDescriptorSignature);
+constexpr const unsigned char* kDescriptorSignature = kDescriptorBytes.bytes;
 constexpr size_t kSearchChunk = size_t{64} * 1024;
 
 struct Zip64Sizes {

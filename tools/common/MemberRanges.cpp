@@ -2,6 +2,7 @@
 
 #include "EndRecords.h"
 #include "Handles.h"
+#include "base/ZipLayout.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -13,10 +14,10 @@ namespace tools {
 
 namespace {
 
-constexpr uint32_t kLocalSignature = 0x04034b50;
-constexpr uint32_t kDescriptorSignature = 0x08074b50;
-constexpr uint64_t kLocalRecordSize = 30;
-constexpr uint64_t kDescriptorFlag = 0x08;
+using ziplayout::kDescriptorSignature;
+using ziplayout::kLocalSignature;
+constexpr uint64_t kLocalRecordSize = ziplayout::kLocalHeaderSize;
+constexpr uint64_t kDescriptorFlag = ziplayout::kFlagDescriptor;
 
 const auto Get = GetLittleEndian;
 
@@ -60,7 +61,8 @@ const char* RangeOf(int fd, uint64_t directoryStart, const CentralEntry& entry, 
     if (start > directoryStart || directoryStart - start < kLocalRecordSize ||
         !ReadExactly(fd, start, kLocalRecordSize, local) || Get(local, 0, 4) != kLocalSignature)
         return "a member's header is missing";
-    uint64_t end = start + kLocalRecordSize + Get(local, 26, 2) + Get(local, 28, 2);
+    uint64_t end = start + kLocalRecordSize + Get(local, ziplayout::kLocalNameLength, 2) +
+                   Get(local, ziplayout::kLocalExtraLength, 2);
     if (end > directoryStart || entry.compressed > directoryStart - end)
         return "a member reaches into the zipfile's directory";
     end += entry.compressed;

@@ -117,6 +117,38 @@ void ParallelWriter::Work() {
     }
 }
 
+namespace {
+
+enum class Inflated { Whole, Damaged, Stopped };
+
+// Inflates the raw deflated `size` bytes at `data`, handing each piece to `write`, which answers false
+// to stop.
+template <typename Write> Inflated InflateInto(uint8_t* data, size_t size, Write& write) {
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return Inflated::Damaged;
+    // one buffer a worker, not one for every member
+    constexpr size_t kBuffer = 1 << 18;
+    thread_local std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBuffer]);
+    stream.next_in = data;
+    stream.avail_in = static_cast<uInt>(size);
+    int status = Z_OK;
+    Inflated result = Inflated::Whole;
+    while (result == Inflated::Whole && status != Z_STREAM_END) {
+        stream.next_out = buffer.get();
+        stream.avail_out = static_cast<uInt>(kBuffer);
+        status = inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            result = Inflated::Damaged; // also a stream cut short
+        else if (!write(buffer.get(), kBuffer - stream.avail_out))
+            result = Inflated::Stopped;
+    }
+    inflateEnd(&stream);
+    return result;
+}
+
+} // namespace
+
 void ParallelWriter::Write(WriteDone& done) {
     WriteJob& job = done.job;
     auto fail = [&done](WriteResult result, std::string problem) {
@@ -157,29 +189,10 @@ void ParallelWriter::Write(WriteDone& done) {
         if (!write(job.data.data(), job.data.size()))
             return;
     } else {
-        z_stream stream{};
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        const Inflated inflated = InflateInto(job.data.data(), job.data.size(), write);
+        if (inflated == Inflated::Damaged)
             return fail(WriteResult::DataError, "damaged data");
-        // one buffer a worker, not one for every member
-        constexpr size_t kBuffer = 1 << 18;
-        thread_local std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBuffer]);
-        stream.next_in = job.data.data();
-        stream.avail_in = static_cast<uInt>(job.data.size());
-        int status = Z_OK;
-        bool good = true;
-        while (good && status != Z_STREAM_END) {
-            stream.next_out = buffer.get();
-            stream.avail_out = static_cast<uInt>(kBuffer);
-            status = inflate(&stream, Z_NO_FLUSH);
-            if (status != Z_OK && status != Z_STREAM_END) {
-                fail(WriteResult::DataError, "damaged data"); // also a stream cut short
-                good = false;
-                break;
-            }
-            good = write(buffer.get(), kBuffer - stream.avail_out);
-        }
-        inflateEnd(&stream);
-        if (!good)
+        if (inflated == Inflated::Stopped)
             return;
     }
     if (crc != job.crc || out.Total() != job.size)

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "EndRecords.h"
 #include "UnzipExit.h"
+#include "base/ZipLayout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,11 +15,11 @@ namespace tools {
 
 namespace {
 
-constexpr uint32_t kCentralSignature = 0x02014b50;
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint32_t kZip64EndSignature = 0x06064b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr uint64_t kMax32 = 0xFFFFFFFFu;
+using ziplayout::kCentralSignature;
+using ziplayout::kEndSignature;
+using ziplayout::kZip64EndSignature;
+using ziplayout::kZip64LocatorSignature;
+constexpr uint64_t kMax32 = ziplayout::kNoSize;
 constexpr uint64_t kMax16 = 0xFFFFu;
 constexpr uint16_t kMadeOnUnix = 3 << 8; // attributes 0: the extractor's default permissions
 constexpr uint16_t kZip64Version = 45;
@@ -129,9 +130,9 @@ bool LibzipTakesUtf8(const std::string& bytes) {
 // Whether libzip can take the member into a directory: a name marked UTF-8 must be so, and
 // AES-encrypted data needs the extra field that the scan does not carry over.
 bool Offerable(const FoundMember& member) {
-    constexpr uint16_t kFlagUtf8 = 1u << 11;
     constexpr uint16_t kMethodAes = 99;
-    return member.method != kMethodAes && (!(member.flags & kFlagUtf8) || LibzipTakesUtf8(member.name));
+    return member.method != kMethodAes &&
+           (!(member.flags & ziplayout::kFlagUtf8) || LibzipTakesUtf8(member.name));
 }
 
 // What libzip reads: the damaged file's first `prefix` bytes, then `tail` from memory.

@@ -1,48 +1,28 @@
 #include "SafeExtractor.h"
 
 #include "Console.h"
-#include "Interrupt.h"
+#include "MemberCopy.h"
 #include "MemberLimits.h"
 #include "MemberName.h"
+#include "OutputFile.h"
 #include "Processors.h"
-#include "RawInflater.h"
+#include "RelativeDir.h"
 #include "RestoreAttributes.h"
 #include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "UnnamedFile.h"
 #include "UnzipExit.h"
-#include "WriteBehind.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <iostream>
-#include <libdeflate.h>
-#include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
-#include <unordered_set>
-#include <vector>
 
 namespace tools {
 
 namespace {
-
-bool MakeDirs(const std::string& path) {
-    if (path.empty())
-        return true;
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode))
-            errno = ENOTDIR;
-        return S_ISDIR(st.st_mode);
-    }
-    auto [parent, name] = SplitPath(path);
-    if (!parent.empty() && parent != "/" && !MakeDirs(parent))
-        return false;
-    return mkdir(path.c_str(), 0755) == 0 || errno == EEXIST;
-}
 
 mode_t CurrentUmask() {
     const mode_t mask = umask(0);
@@ -64,31 +44,10 @@ bool SafeExtractor::OpenOutputDir(const std::string& path) {
     return outFd_.Valid();
 }
 
-UniqueFd SafeExtractor::OpenRelativeDir(const std::string& relative, MadeDirs* made) {
-    UniqueFd current(fcntl(outFd_.Get(), F_DUPFD_CLOEXEC, 0));
-    int failure = errno;
-    size_t start = 0;
-    while (current.Valid() && start < relative.size()) {
-        size_t end = relative.find('/', start);
-        if (end == std::string::npos)
-            end = relative.size();
-        const std::string part = relative.substr(start, end - start);
-        const int at = current.Get();
-        UniqueFd next(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        failure = errno;
-        if (!next.Valid() && failure == ENOENT && made) {
-            if (mkdirat(at, part.c_str(), 0755) == 0) {
-                made->Add(relative.substr(0, end));
-                next.Reset(openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            }
-            failure = errno;
-        }
-        current = std::move(next);
-        start = end + 1;
-    }
-    if (!current.Valid())
-        errno = failure; // for the caller's message
-    return current;
+ExtractOutcome SafeExtractor::Skip(const std::string& shown, const std::string& reason) {
+    Flush();
+    Say("Skipping: " + shown + " (" + reason + ")");
+    return ExtractOutcome::Skipped;
 }
 
 ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
@@ -99,50 +58,46 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         return ExtractOutcome::DataError;
     }
     const std::string shown = st.name; // decoded: UTF-8, or code page 437 read into UTF-8
-    auto skip = [&](const std::string& reason) {
-        Flush();
-        Say("Skipping: " + shown + " (" + reason + ")");
-        return ExtractOutcome::Skipped;
-    };
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
     zip_file_get_external_attributes(archive_, index, 0, &opsys, &attributes);
     const char* raw = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
     const std::string onDisk = NameToCreate(shown, raw ? raw : shown, opsys);
-
-    const bool backslashSeparates = HostUsesBackslash(opsys);
-    const std::optional<std::string> safe = SafeRelativePath(onDisk, backslashSeparates);
-    if (!safe)
-        return skip("unsafe name, it would land outside the output directory");
-
-    unsigned mode = 0666 & ~umask_;
-    bool isDir = !onDisk.empty() && (onDisk.back() == '/' || (backslashSeparates && onDisk.back() == '\\'));
-    if (opsys == ZIP_OPSYS_UNIX && (attributes >> 16) != 0) {
-        const unsigned unixMode = attributes >> 16;
-        if (S_ISLNK(unixMode))
-            return skip("symbolic link, not created");
-        if (S_ISDIR(unixMode))
-            isDir = true;
-        else if ((unixMode & S_IFMT) != 0 && !S_ISREG(unixMode))
-            return skip("not a regular file");
-        // Set-id and sticky bits are never restored; the user's umask applies, as to a file they make.
-        mode = unixMode & 0777 & ~umask_;
+    const EntryDecision decision = DecideEntry(onDisk, opsys, attributes, umask_);
+    switch (decision.kind) {
+    case EntryDecision::Kind::Skip:
+        return Skip(shown, decision.reason);
+    case EntryDecision::Kind::Directory:
+        return MakeDirectory(decision.relative, shown);
+    case EntryDecision::Kind::File:
+        break;
     }
+    if (const std::optional<ExtractOutcome> refused = CheckRoom(st, shown))
+        return *refused;
 
-    if (isDir) {
-        if (!options_.restoreDirs || safe->empty())
-            return ExtractOutcome::Extracted;
-        if (DependsOnWriters(*safe, true))
-            Settle();
-        MadeDirs made(outFd_.Get());
-        if (!OpenRelativeDir(*safe, &made).Valid())
-            return skip(DirectoryProblem(errno));
-        made.Keep();
+    // The code word is checked before anything is made for the member, directories included. A member
+    // for the parallel writer has none; it is opened later, as it stands in the zipfile.
+    const bool forWriter = writer_ && !inOrder_ && writer_->Usable() && ForParallelWriter(st);
+    ExtractOutcome failure = ExtractOutcome::Skipped;
+    ZipFilePtr member;
+    if (!forWriter && !(member = OpenMember(index, st, failure)))
+        return failure;
+    return PlaceFile(index, st, decision, std::move(member), forWriter);
+}
+
+ExtractOutcome SafeExtractor::MakeDirectory(const std::string& relative, const std::string& shown) {
+    if (!options_.restoreDirs || relative.empty())
         return ExtractOutcome::Extracted;
-    }
-    if (safe->empty())
-        return skip("unsafe name, it would land outside the output directory");
+    if (DependsOnWriters(relative, true))
+        Settle();
+    MadeDirs made(outFd_.Get());
+    if (!OpenRelativeDir(outFd_.Get(), relative, &made).Valid())
+        return Skip(shown, DirectoryProblem(errno));
+    made.Keep();
+    return ExtractOutcome::Extracted;
+}
 
+std::optional<ExtractOutcome> SafeExtractor::CheckRoom(const zip_stat_t& st, const std::string& shown) {
     switch (CheckDeclaredSize(st, outFd_.Get(), freeSpace_)) {
     case DeclaredSize::Fits:
         break;
@@ -155,16 +110,65 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         ReportError("declared size impossible for its compressed size, a zip bomb", shown);
         return ExtractOutcome::DataError;
     }
+    return std::nullopt;
+}
 
-    // The code word is checked before anything is made for the member, directories included. A member
-    // for the parallel writer has none; it is opened later, as it stands in the zipfile.
-    const bool forWriter = writer_ && !inOrder_ && writer_->Usable() && ForParallelWriter(st);
-    ExtractOutcome failure = ExtractOutcome::Skipped;
-    ZipFilePtr member;
-    if (!forWriter && !(member = OpenMember(index, st, failure)))
-        return failure;
+std::shared_ptr<UniqueFd> SafeExtractor::OpenTargetDir(const std::string& dirPart, bool forWriter,
+                                                       MadeDirs& made, bool& madeByThisRun) {
+    // The directory of the last member handed to the writer is still open: members mostly come
+    // directory by directory, and it stays (its removal, if its member fails, waits for the end or
+    // for a member that depends on it).
+    if (forWriter && writerDir_ && dirPart == writerDirPart_) {
+        madeByThisRun = writerDirMade_;
+        return writerDir_;
+    }
+    UniqueFd opened = OpenRelativeDir(outFd_.Get(), dirPart, &made);
+    if (!opened.Valid())
+        return nullptr;
+    madeByThisRun = !dirPart.empty() && made.LastIs(dirPart);
+    return std::make_shared<UniqueFd>(std::move(opened));
+}
 
-    std::string relative = options_.restoreDirs ? *safe : SplitPath(*safe).second;
+SafeExtractor::Existing SafeExtractor::AskAboutExisting(const struct stat& existing, std::string& relative,
+                                                        std::string& reason) {
+    Flush();
+    if (S_ISLNK(existing.st_mode)) {
+        reason = "a symbolic link of that name exists, not written through";
+        return Existing::Skip;
+    }
+    if (!S_ISREG(existing.st_mode)) {
+        reason = "something other than a file of that name exists";
+        return Existing::Skip;
+    }
+    if (options_.overwriteAll)
+        return Existing::Replace;
+    const char answer = AskLetter(relative + " already exists. Overwrite (y/n/a/r)?", "ynar");
+    if (answer == 'a') {
+        options_.overwriteAll = true;
+        return Existing::Replace;
+    }
+    if (answer == 'y')
+        return Existing::Replace;
+    reason = "not overwritten";
+    if (answer != 'r')
+        return Existing::Skip;
+    std::cout << "New name: " << std::flush;
+    std::optional<std::string> line = ReadAnswer();
+    std::optional<std::string> renamedTo = line ? SafeRelativePath(*line, false) : std::nullopt;
+    if (!line)
+        return Existing::Skip;
+    if (!renamedTo || renamedTo->empty()) {
+        Say("That name would land outside the output directory.");
+        return Existing::AskAgain;
+    }
+    relative = *renamedTo;
+    return Existing::Renamed;
+}
+
+ExtractOutcome SafeExtractor::PlaceFile(zip_uint64_t index, const zip_stat_t& st,
+                                        const EntryDecision& decision, ZipFilePtr member, bool forWriter) {
+    const std::string shown = st.name;
+    std::string relative = options_.restoreDirs ? decision.relative : SplitPath(decision.relative).second;
     auto made = std::make_unique<MadeDirs>(outFd_.Get());
     bool handOffFailed = false;
     // A name the user gave is looked up, and the member written here: a writer that had to hand it
@@ -174,21 +178,10 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         if (DependsOnWriters(relative, false))
             Settle();
         auto [dirPart, leaf] = SplitPath(relative);
-        // The directory of the last member handed to the writer is still open: members mostly come
-        // directory by directory, and it stays (its removal, if its member fails, waits for the end or
-        // for a member that depends on it).
-        std::shared_ptr<UniqueFd> dir;
         bool madeByThisRun = false;
-        if (forWriter && writerDir_ && dirPart == writerDirPart_) {
-            dir = writerDir_;
-            madeByThisRun = writerDirMade_;
-        } else {
-            UniqueFd opened = OpenRelativeDir(dirPart, made.get());
-            if (!opened.Valid())
-                return skip(DirectoryProblem(errno));
-            dir = std::make_shared<UniqueFd>(std::move(opened));
-            madeByThisRun = !dirPart.empty() && made->LastIs(dirPart);
-        }
+        const std::shared_ptr<UniqueFd> dir = OpenTargetDir(dirPart, forWriter, *made, madeByThisRun);
+        if (!dir)
+            return Skip(shown, DirectoryProblem(errno));
         // In a directory this run made, a name is taken only by an earlier member of the same name or
         // by another program meanwhile; the writer never replaces a file (it links the new one in),
         // and a name found taken there comes back here in member order, to be asked about. Looking
@@ -203,37 +196,18 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
         struct stat existing {};
         const bool exists = lookUp && fstatat(dir->Get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
         if (exists) {
-            Flush();
-            if (S_ISLNK(existing.st_mode))
-                return skip("a symbolic link of that name exists, not written through");
-            if (!S_ISREG(existing.st_mode))
-                return skip("something other than a file of that name exists");
-            if (!options_.overwriteAll) {
-                const char answer = AskLetter(relative + " already exists. Overwrite (y/n/a/r)?", "ynar");
-                if (answer == 'a') {
-                    options_.overwriteAll = true;
-                } else if (answer == 'r') {
-                    std::cout << "New name: " << std::flush;
-                    std::optional<std::string> line = ReadAnswer();
-                    std::optional<std::string> renamedTo =
-                        line ? SafeRelativePath(*line, false) : std::nullopt;
-                    if (!line)
-                        return skip("not overwritten");
-                    if (!renamedTo || renamedTo->empty()) {
-                        Say("That name would land outside the output directory.");
-                        continue;
-                    }
-                    relative = *renamedTo;
-                    renamed = true;
-                    continue;
-                } else if (answer != 'y') {
-                    return skip("not overwritten");
-                }
-            }
+            std::string reason;
+            const Existing answer = AskAboutExisting(existing, relative, reason);
+            if (answer == Existing::Skip)
+                return Skip(shown, reason);
+            if (answer == Existing::Renamed)
+                renamed = true;
+            if (answer != Existing::Replace)
+                continue;
         }
         // A new file goes to the parallel writer; one that replaces another is written here.
         if (!exists && forWriter && !handOffFailed && !renamed) {
-            if (HandOff(index, st, mode, dir, leaf, relative, made, !lookUp)) {
+            if (HandOff(index, st, decision.mode, dir, leaf, relative, made, !lookUp)) {
                 writerDirPart_ = dirPart;
                 writerDir_ = dir;
                 writerDirMade_ = madeByThisRun;
@@ -245,10 +219,11 @@ ExtractOutcome SafeExtractor::Extract(zip_uint64_t index) {
                 continue; // written here, which may replace a file: the name is looked up first
         }
         // not handed off (or its raw data could not be read): written here, with its own messages
+        ExtractOutcome failure = ExtractOutcome::Skipped;
         if (!member && !(member = OpenMember(index, st, failure)))
             return failure;
         const ExtractOutcome outcome =
-            WriteFile(std::move(member), st, mode, dir->Get(), leaf, relative, exists);
+            WriteFile(std::move(member), st, decision.mode, dir->Get(), leaf, relative, exists);
         if (outcome == ExtractOutcome::Extracted)
             made->Keep();
         return outcome;
@@ -296,169 +271,35 @@ ZipFilePtr SafeExtractor::OpenMember(zip_uint64_t index, const zip_stat_t& st, E
 ExtractOutcome SafeExtractor::WriteFile(ZipFilePtr member, const zip_stat_t& st, unsigned mode, int dirFd,
                                         const std::string& leaf, const std::string& shown, bool replacing) {
     const std::string memberName = st.name; // decoded, for messages
-    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     Flush();
-
-    std::string temp;
-    UniqueFd fd;
-    auto nextTemp = [&] {
-        temp = ".unzip-" + std::to_string(getpid()) + "-" + std::to_string(tempCounter_++) + ".tmp";
-        ArmTemporary(dirFd, temp); // before it exists: a signal must not find it unknown
-    };
-    // A file for a new name is made unnamed and named when whole, one call less than a temporary name
-    // and its rename, and nothing to clean up after a signal; a file that replaces another goes under
-    // a temporary name that is renamed over it.
-    bool unnamed = false;
-    if (!replacing && unnamedFiles_) {
-        fd.Reset(MakeUnnamedFile(dirFd));
-        if (!fd.Valid() && MakesNoUnnamedFiles(errno))
-            unnamedFiles_ = false;
-        unnamed = fd.Valid();
-    }
-    for (int attempt = 0; !fd.Valid() && attempt < 100; ++attempt) {
-        nextTemp();
-        fd.Reset(openat(dirFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd.Valid() && errno != EEXIST)
-            break;
-    }
-    if (!fd.Valid()) {
+    OutputFile file(dirFd, leaf, tempCounter_, unnamedFiles_);
+    if (!file.Open(replacing)) {
         const bool full = errno == ENOSPC || errno == EDQUOT;
-        DisarmTemporary();
         ReportError("can't create the file, " + DirectoryProblem(errno), shown);
         return full ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
     }
-
     const bool storedMethod = (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_STORE;
     std::cout << (storedMethod ? "Extracting: " : "Inflating: ") << shown << std::flush;
 
-    std::vector<char> buffer(1 << 18);
-    uint32_t crc = 0;
-    BoundedWriter out(fd.Get(), (st.valid & ZIP_STAT_SIZE) ? st.size : UINT64_MAX);
-    ExtractOutcome outcome = ExtractOutcome::Extracted;
-    std::string problem;
-    auto failedWrite = [&](BoundedWriter::Result written) {
-        if (written == BoundedWriter::Result::PastDeclared) {
-            outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
-            problem = encrypted ? "wrong code word" : "more data than its declared size, a zip bomb";
-        } else {
-            outcome = written == BoundedWriter::Result::DiskFull ? ExtractOutcome::DiskFull
-                                                                 : ExtractOutcome::DataError;
-            problem = outcome == ExtractOutcome::DiskFull ? "disk full" : "write error";
-        }
-    };
-    // a large member is written by a second thread while this one inflates
-    std::unique_ptr<WriteBehind> behind;
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > ParallelWriter::kLargestHeld && UsableProcessors() > 1)
-        behind = std::make_unique<WriteBehind>(out);
-    std::unique_ptr<RawInflater> inflater;
-    if (behind && !encrypted && (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
-        (st.valid & ZIP_STAT_INDEX)) {
-        ZipFilePtr stored(zip_fopen_index(archive_, st.index, ZIP_FL_COMPRESSED));
-        if (stored) {
-            member.reset();
-            inflater = std::make_unique<RawInflater>(std::move(stored));
-        } else {
-            zip_error_clear(archive_); // read through libzip as before
-        }
-    }
-    for (;;) {
-        char* const data = behind ? behind->Empty() : buffer.data();
-        const size_t room = behind ? WriteBehind::kBuffer : buffer.size();
-        zip_int64_t got = inflater ? inflater->Read(data, room) : zip_fread(member.get(), data, room);
-        if (behind && got <= 0)
-            behind->Fill(data, 0);
-        if (behind && got > 0) {
-            if (!behind->Fill(data, static_cast<size_t>(got)))
-                break; // the write's failure is taken below
-            continue;
-        }
-        if (got < 0 && inflater) {
-            const bool ended = inflater->Failure() == RawInflater::Problem::EndOfZipfile;
-            outcome = ended ? ExtractOutcome::ReadError : ExtractOutcome::DataError;
-            problem = ended ? "unexpected end of zipfile" : "damaged data";
-            break;
-        }
-        if (got < 0) {
-            const int zipError = zip_error_code_zip(zip_file_get_error(member.get()));
-            if (encrypted && (zipError == ZIP_ER_CRC || zipError == ZIP_ER_ZLIB)) {
-                outcome = ExtractOutcome::Skipped;
-                problem = "wrong code word";
-            } else if (zipError == ZIP_ER_READ || zipError == ZIP_ER_EOF) {
-                outcome = ExtractOutcome::ReadError;
-                problem = "unexpected end of zipfile";
-            } else {
-                outcome = ExtractOutcome::DataError;
-                problem = zipError == ZIP_ER_CRC ? "CRC error" : "damaged data";
-            }
-            break;
-        }
-        if (got == 0)
-            break;
-        crc = static_cast<uint32_t>(libdeflate_crc32(crc, buffer.data(), static_cast<size_t>(got)));
-        const BoundedWriter::Result written = out.Write(buffer.data(), static_cast<size_t>(got));
-        if (written != BoundedWriter::Result::Written) {
-            failedWrite(written);
-            break;
-        }
-    }
-    if (behind) {
-        const BoundedWriter::Result written = behind->Finish();
-        crc = behind->Crc();
-        // a write that failed came first: the reading stopped for it
-        if (written != BoundedWriter::Result::Written)
-            failedWrite(written);
-    }
-    member.reset();
-    if (outcome == ExtractOutcome::Extracted && (((st.valid & ZIP_STAT_CRC) && crc != st.crc) ||
-                                                 ((st.valid & ZIP_STAT_SIZE) && out.Total() != st.size))) {
-        outcome = encrypted ? ExtractOutcome::Skipped : ExtractOutcome::DataError;
-        problem = encrypted ? "wrong code word" : "CRC error";
-    }
+    BoundedWriter out(file.Fd(), (st.valid & ZIP_STAT_SIZE) ? st.size : UINT64_MAX);
+    CopyResult copied = CopyMember(archive_, std::move(member), st, out);
     std::string attributesLost; // the data is whole all the same: the file stays, with a warning
-    if (outcome == ExtractOutcome::Extracted)
-        attributesLost = RestoreAttributes(fd.Get(), mode, (st.valid & ZIP_STAT_MTIME) != 0, st.mtime);
-    if (unnamed && outcome == ExtractOutcome::Extracted && !NameUnnamedFile(fd.Get(), dirFd, leaf)) {
-        // A file of that name came meanwhile: it is replaced, as a rename would have replaced it.
-        if (errno == EEXIST) {
-            nextTemp();
-            if (NameUnnamedFile(fd.Get(), dirFd, temp))
-                unnamed = false; // renamed below
-        }
-        if (unnamed) {
-            outcome =
-                (errno == ENOSPC || errno == EDQUOT) ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
-            problem = "can't rename into place";
-        }
-    }
-    if (fd.Close() != 0 && outcome == ExtractOutcome::Extracted) {
-        outcome = (errno == ENOSPC || errno == EDQUOT) ? ExtractOutcome::DiskFull : ExtractOutcome::DataError;
-        problem = "write error";
-        if (unnamed)
-            unlinkat(dirFd, leaf.c_str(), 0); // named already
-    }
-    if (!unnamed) {
-        if (outcome == ExtractOutcome::Extracted && renameat(dirFd, temp.c_str(), dirFd, leaf.c_str()) != 0) {
-            outcome = ExtractOutcome::DataError;
-            problem = "can't rename into place";
-        }
-        if (outcome != ExtractOutcome::Extracted)
-            unlinkat(dirFd, temp.c_str(), 0);
-    }
-    DisarmTemporary(); // renamed into place or removed
-    if (outcome != ExtractOutcome::Extracted) {
-        std::cout << std::endl;
-        if (outcome == ExtractOutcome::Skipped)
-            Say("Skipping: " + memberName + " (" + problem + ")");
-        else
-            ReportError(problem, memberName);
-        return outcome;
-    }
+    if (copied.outcome == ExtractOutcome::Extracted)
+        attributesLost = RestoreAttributes(file.Fd(), mode, (st.valid & ZIP_STAT_MTIME) != 0, st.mtime);
+    file.Finish(copied.outcome, copied.problem);
     std::cout << std::endl;
+    if (copied.outcome != ExtractOutcome::Extracted) {
+        if (copied.outcome == ExtractOutcome::Skipped)
+            Say("Skipping: " + memberName + " (" + copied.problem + ")");
+        else
+            ReportError(copied.problem, memberName);
+        return copied.outcome;
+    }
     if (!attributesLost.empty()) {
         ReportError(attributesLost, memberName);
         CountWarning();
     }
-    return outcome;
+    return copied.outcome;
 }
 
 bool SafeExtractor::ForParallelWriter(const zip_stat_t& st) {
@@ -498,10 +339,6 @@ void SafeExtractor::Count(ExtractOutcome outcome) {
     auto rank = [](int code) { return code == kOk ? 0 : code == kWarning ? 1 : code == kDataError ? 2 : 3; };
     if (rank(exitCode) > rank(result_))
         result_ = exitCode;
-}
-
-void SafeExtractor::CountWarning() {
-    Count(ExtractOutcome::Skipped); // the exit code of a member skipped: a warning
 }
 
 bool SafeExtractor::HandOff(zip_uint64_t index, const zip_stat_t& st, unsigned mode,

@@ -3,6 +3,8 @@
 // following links, links are neither created nor written through, and each file is written under a
 // temporary name and renamed into place only after its CRC has been checked.
 #include "CodeWord.h"
+#include "EntryDecision.h"
+#include "ExtractOutcome.h"
 #include "FreeSpace.h"
 #include "Handles.h"
 #include "MadeDirs.h"
@@ -11,7 +13,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unordered_set>
 #include <vector>
 #include <zip.h>
@@ -22,10 +26,6 @@ struct ExtractOptions {
     bool restoreDirs = true;   // keep stored directories; otherwise every file lands flat
     bool overwriteAll = false; // replace existing files without asking
 };
-
-// Deferred: handed to the parallel writer, whose result comes later in member order. NoRoom: refused
-// before anything was written, its declared size being beyond the free space; the run goes on.
-enum class ExtractOutcome { Extracted, Skipped, DataError, DiskFull, NoRoom, ReadError, Deferred };
 
 class SafeExtractor {
 public:
@@ -47,9 +47,23 @@ public:
     size_t ExtractedCount() const { return extractedCount_; }
 
 private:
-    // Enters `relative` below the output directory without following links; with `made`, missing
-    // directories are created and recorded there.
-    UniqueFd OpenRelativeDir(const std::string& relative, MadeDirs* made);
+    // Says that the member is skipped, and why.
+    ExtractOutcome Skip(const std::string& shown, const std::string& reason);
+    // A stored directory, made (when directories are kept) below the output directory.
+    ExtractOutcome MakeDirectory(const std::string& relative, const std::string& shown);
+    // The member's refusal for its declared size, when it is refused.
+    std::optional<ExtractOutcome> CheckRoom(const zip_stat_t& st, const std::string& shown);
+    // A file member from the choice of its directory and name to its writing or its hand-off.
+    ExtractOutcome PlaceFile(zip_uint64_t index, const zip_stat_t& st, const EntryDecision& decision,
+                             ZipFilePtr member, bool forWriter);
+    // The directory a file lands in, the writer's open one when it is the same; null with errno set.
+    // `madeByThisRun`: this run created it.
+    std::shared_ptr<UniqueFd> OpenTargetDir(const std::string& dirPart, bool forWriter, MadeDirs& made,
+                                            bool& madeByThisRun);
+    // What to do with a file of the member's name that exists: the user is asked unless every file is
+    // to be replaced. Renamed: `relative` is the user's new name; Skip: `reason` says why.
+    enum class Existing { Replace, Skip, Renamed, AskAgain };
+    Existing AskAboutExisting(const struct stat& existing, std::string& relative, std::string& reason);
     // nullptr with `failure` set when the member is skipped or unreadable.
     ZipFilePtr OpenMember(zip_uint64_t index, const zip_stat_t& st, ExtractOutcome& failure);
     // `replacing`: a file of that name exists and is to be replaced.
@@ -75,7 +89,7 @@ private:
     void Settle();
     void Count(ExtractOutcome outcome);
     // A member written whole whose mode or time could not be set.
-    void CountWarning();
+    void CountWarning() { Count(ExtractOutcome::Skipped); } // the exit code of a member skipped
 
     zip_t* archive_;
     CodeWordSource& codeWord_;

@@ -12,6 +12,7 @@
 #include "TimeZone.h"
 #include "ToolArgs.h"
 #include "UnzipExit.h"
+#include "base/ZipLayout.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,7 +26,7 @@ namespace {
 
 using namespace tools::unzip_exit;
 
-constexpr off_t kSmallestZipfile = 22;
+constexpr off_t kSmallestZipfile = ziplayout::kEndRecordSize;
 
 int Usage(const std::string& bad) {
     if (!bad.empty())
@@ -49,8 +50,53 @@ bool IsDirectoryArgument(const std::string& word) {
 bool StartsLikeZipfile(const std::string& path) {
     const tools::UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     unsigned char head[4] = {};
-    return file.Valid() && pread(file.Get(), head, 4, 0) == 4 && head[0] == 'P' && head[1] == 'K' &&
-           head[2] == 3 && head[3] == 4;
+    return file.Valid() && pread(file.Get(), head, 4, 0) == 4 &&
+           ziplayout::Read32(head) == ziplayout::kLocalSignature;
+}
+
+// Opens the zipfile at `zipPath` (recovered from its local headers when its central directory can't
+// be read) and checks that its members share no byte; kOk, or the exit code of its refusal.
+int OpenZipfile(const std::string& zipPath, tools::ZipPtr& archive, tools::RecoveredZip& recovered) {
+    struct stat zipInfo {};
+    if (stat(zipPath.c_str(), &zipInfo) != 0 || !S_ISREG(zipInfo.st_mode)) {
+        tools::ReportError("zipfile not found", zipPath);
+        return kNoZipfile;
+    }
+    // shorter than the smallest zipfile (an end record alone): there is no zipfile here at all
+    if (zipInfo.st_size < kSmallestZipfile) {
+        tools::ReportError(zipInfo.st_size == 0 ? "no zipfile found, the file is empty"
+                                                : "no zipfile found, the file is too short to be a zipfile",
+                           zipPath);
+        return kNoZipfile;
+    }
+    int openError = 0;
+    archive.reset(zip_open(zipPath.c_str(), ZIP_RDONLY, &openError));
+    if (!archive && tools::OpenRecovered(zipPath, 0, recovered)) {
+        tools::ReportError(
+            recovered.cut ? "unexpected end of zipfile" : "the central directory can't be read", zipPath);
+        tools::Say("Recovering the members from their local headers");
+        archive = std::move(recovered.archive);
+    }
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, openError);
+        const bool cut = openError == ZIP_ER_NOZIP && StartsLikeZipfile(zipPath);
+        tools::ReportError(cut ? std::string("unexpected end of zipfile")
+                               : std::string("not a readable zipfile (") + zip_error_strerror(&error) + ")",
+                           zipPath);
+        zip_error_fini(&error);
+        return cut ? kUnexpectedEnd : kZipError;
+    }
+
+    // a recovered archive's members never share a byte: its scan never goes back
+    if (const tools::RangeCheck ranges = recovered.found
+                                             ? tools::RangeCheck{true, {}}
+                                             : tools::CheckExtractedRanges(zipPath, archive.get());
+        !ranges.good) {
+        tools::ReportError("zipfile refused, " + ranges.problem, zipPath);
+        return kZipError;
+    }
+    return kOk;
 }
 
 } // namespace
@@ -86,46 +132,10 @@ int main(int argc, char** argv) {
         return kBadParameters;
     }
 
-    struct stat zipInfo {};
-    if (stat(zipPath.c_str(), &zipInfo) != 0 || !S_ISREG(zipInfo.st_mode)) {
-        tools::ReportError("zipfile not found", zipPath);
-        return kNoZipfile;
-    }
-    // shorter than the smallest zipfile (an end record alone): there is no zipfile here at all
-    if (zipInfo.st_size < kSmallestZipfile) {
-        tools::ReportError(zipInfo.st_size == 0 ? "no zipfile found, the file is empty"
-                                                : "no zipfile found, the file is too short to be a zipfile",
-                           zipPath);
-        return kNoZipfile;
-    }
-    int openError = 0;
-    tools::ZipPtr archive(zip_open(zipPath.c_str(), ZIP_RDONLY, &openError));
+    tools::ZipPtr archive;
     tools::RecoveredZip recovered; // when the central directory can't be read
-    if (!archive && tools::OpenRecovered(zipPath, 0, recovered)) {
-        tools::ReportError(
-            recovered.cut ? "unexpected end of zipfile" : "the central directory can't be read", zipPath);
-        tools::Say("Recovering the members from their local headers");
-        archive = std::move(recovered.archive);
-    }
-    if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, openError);
-        const bool cut = openError == ZIP_ER_NOZIP && StartsLikeZipfile(zipPath);
-        tools::ReportError(cut ? std::string("unexpected end of zipfile")
-                               : std::string("not a readable zipfile (") + zip_error_strerror(&error) + ")",
-                           zipPath);
-        zip_error_fini(&error);
-        return cut ? kUnexpectedEnd : kZipError;
-    }
-
-    // a recovered archive's members never share a byte: its scan never goes back
-    if (const tools::RangeCheck ranges = recovered.found
-                                             ? tools::RangeCheck{true, {}}
-                                             : tools::CheckExtractedRanges(zipPath, archive.get());
-        !ranges.good) {
-        tools::ReportError("zipfile refused, " + ranges.problem, zipPath);
-        return kZipError;
-    }
+    if (const int opened = OpenZipfile(zipPath, archive, recovered); opened != kOk)
+        return opened;
 
     tools::ExtractOptions options;
     options.restoreDirs = args.Has("d");

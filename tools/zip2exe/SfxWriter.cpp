@@ -2,6 +2,7 @@
 
 #include "EndRecords.h"
 #include "Handles.h"
+#include "base/ZipLayout.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kCentralSignature = 0x02014b50;
+using ziplayout::kCentralSignature;
 
 const auto Get = tools::GetLittleEndian;
 
@@ -63,14 +64,14 @@ struct Output {
 bool ShiftCentralDirectory(std::vector<unsigned char>& tail, uint64_t size, uint64_t shift) {
     size_t at = 0;
     while (at < size) {
-        if (at + 46 > size || Get(tail, at, 4) != kCentralSignature)
+        if (at + ziplayout::kCentralHeaderSize > size || Get(tail, at, 4) != kCentralSignature)
             return false;
         const size_t nameLength = Get(tail, at + 28, 2), extraLength = Get(tail, at + 30, 2),
                      commentLength = Get(tail, at + 32, 2);
         const uint64_t offset = Get(tail, at + 42, 4);
         if (offset == 0xffffffff) {
             // the real offset sits in the zip64 extra field, after the sizes that overflowed too
-            size_t extra = at + 46 + nameLength;
+            size_t extra = at + ziplayout::kCentralHeaderSize + nameLength;
             const size_t extraEnd = extra + extraLength;
             bool found = false;
             while (extra + 4 <= extraEnd && extraEnd <= size) {
@@ -96,7 +97,7 @@ bool ShiftCentralDirectory(std::vector<unsigned char>& tail, uint64_t size, uint
                 return false;
             Put(tail, at + 42, 4, offset + shift);
         }
-        at += 46 + nameLength + extraLength + commentLength;
+        at += ziplayout::kCentralHeaderSize + nameLength + extraLength + commentLength;
     }
     return true;
 }
