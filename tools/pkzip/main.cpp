@@ -13,6 +13,7 @@
 #include "MoveStoredFiles.h"
 #include "PkzipExit.h"
 #include "RawNames.h"
+#include "SystemProblem.h"
 #include "ToolArgs.h"
 #include "ZipTemporaries.h"
 
@@ -351,8 +352,7 @@ bool CopyWithComment(const Request& request, OpenedZip& zip, int& exitCode) {
     zip.archive.reset();
     if (!WriteCommentCopy(*plan, request.zipPath, request.comment)) {
         const int error = errno;
-        tools::ReportError(std::string("can't write the zipfile (") + std::strerror(error) +
-                               "), left as it was",
+        tools::ReportError("can't write the zipfile (" + tools::ErrorText(error) + "), left as it was",
                            request.zipPath);
         exitCode = error == ENOSPC || error == EDQUOT ? kDiskFull : kWriteError;
         return true;
