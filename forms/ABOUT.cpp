@@ -2,7 +2,7 @@
 
 #include "platform/ProgramFiles.h"
 #include "platform/SystemInfo.h"
-#include "platform/gui/DesignLook.h"
+#include "platform/gui/FormLook.h"
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
 #include "state/WorkFiles.h"
@@ -38,7 +38,7 @@ void FrmAbout::BuildLayout() {
     setAccessibleDescription(
         QStringLiteral("The program's name and version, the system's mode and its free memory."));
     setWindowIcon(ProgramIcon());
-    setFont(DesignFont(kDefaultPointSize, true));
+    setFont(FormFont(kDefaultPointSize, true));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(grey);
@@ -63,14 +63,14 @@ void FrmAbout::BuildLayout() {
     connect(cmdOK, &QPushButton::clicked, this, &FrmAbout::cmdOK_Click);
 
     LblLine = Label(this, QStringLiteral("LblLine"), TwipRect(480, 1920, 4455, 300));
-    LblLine->setFont(DesignFont(9.75, true));
+    LblLine->setFont(FormFont(9.75, true));
     LblLine->setText(QString(36, QLatin1Char('_')));
     LblLine->setAccessibleName(QStringLiteral("separator"));
 
     // Below the picture, above the line: a copy in a folder of its own and an
     // installed copy keep the file in different places.
     LblSettings = Label(this, QStringLiteral("LblSettings"), TwipRect(480, 1200, 4455, 600));
-    LblSettings->setFont(DesignFont(kDefaultPointSize, false));
+    LblSettings->setFont(FormFont(kDefaultPointSize, false));
     LblSettings->setWordWrap(true);
 
     LblMem = Label(this, QStringLiteral("LblMem"), TwipRect(600, 2280, 1995, 795));

@@ -8,11 +8,11 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFiles.h"
 #include "platform/Volumes.h"
-#include "platform/gui/DesignLook.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/EnterPressesButton.h"
 #include "platform/gui/FileListBox.h"
+#include "platform/gui/FormLook.h"
 #include "platform/gui/FormPlacement.h"
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
@@ -31,7 +31,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& caption, 
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->setGeometry(rect);
-    label->setFont(DesignFont(points, true));
+    label->setFont(FormFont(points, true));
     label->setAlignment(align);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -96,7 +96,7 @@ void FrmConfigure::BuildLayout() {
     FileSel->setAccessibleName(QStringLiteral("Files"));
     FileSel->setEnabled(false); // it only shows what the chosen directory holds
     for (QWidget* list : std::initializer_list<QWidget*>{DriveSel, DirSel, FileSel})
-        list->setFont(DesignFont(kDefaultPointSize, true));
+        list->setFont(FormFont(kDefaultPointSize, true));
 
     Label5 = MakeLabel(this, QStringLiteral("Label5"), QStringLiteral("PKZip Path"),
                        TwipRect(240, 3540, 7380, 255), kCaptionBlue, kDefaultPointSize, centred);
@@ -111,7 +111,7 @@ void FrmConfigure::BuildLayout() {
     CmndDone->setObjectName(QStringLiteral("CmndDone"));
     CmndDone->setGeometry(TwipRect(4680, 4440, 2700, 495));
     for (QPushButton* b : {CmndSavePath, CmndDone}) {
-        b->setFont(DesignFont(kDefaultPointSize, true));
+        b->setFont(FormFont(kDefaultPointSize, true));
         b->setAutoDefault(false);
     }
     CmndSavePath->setDefault(true);

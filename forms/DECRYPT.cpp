@@ -3,7 +3,7 @@
 #include "modules/ToolCommands.h"
 #include "modules/WinUtil.h"
 #include "platform/gui/Bevel.h"
-#include "platform/gui/DesignLook.h"
+#include "platform/gui/FormLook.h"
 #include "platform/gui/Twips.h"
 #include "state/Globals.h"
 
@@ -34,7 +34,7 @@ void FrmDecrypt::BuildLayout() {
     Label1 = new QLabel(QStringLiteral("Enter Encryption Code"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(TwipRect(480, 360, 2535, 375));
-    Label1->setFont(DesignFont(kDefaultPointSize, true));
+    Label1->setFont(FormFont(kDefaultPointSize, true));
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::WindowText, kCaptionBlue);
     Label1->setPalette(blue);

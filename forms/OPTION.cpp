@@ -2,8 +2,8 @@
 
 #include "modules/ToolCommands.h"
 #include "modules/WinUtil.h"
-#include "platform/gui/DesignLook.h"
 #include "platform/gui/EnterPressesButton.h"
+#include "platform/gui/FormLook.h"
 #include "platform/gui/HintLine.h"
 #include "platform/gui/Twips.h"
 #include "state/Globals.h"

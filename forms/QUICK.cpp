@@ -6,7 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SystemInfo.h"
-#include "platform/gui/DesignLook.h"
+#include "platform/gui/FormLook.h"
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
 #include "state/Globals.h"
@@ -71,7 +71,7 @@ void FrmQuick::BuildLayout() {
     setObjectName(QStringLiteral("FrmQuick"));
     setWindowTitle(QStringLiteral("Quick Unzip"));
     setWindowIcon(ProgramIcon());
-    setFont(DesignFont(kDefaultPointSize, true));
+    setFont(FormFont(kDefaultPointSize, true));
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(224, 224, 224));
     setPalette(grey);
@@ -125,7 +125,7 @@ void FrmQuick::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     QPainter painter(this);
     // Regular weight: the longest line fits the form's width only so.
-    const QFont text = DesignFont(kDefaultPointSize, false);
+    const QFont text = FormFont(kDefaultPointSize, false);
     painter.setFont(text);
     painter.setPen(Qt::black);
     const QFontMetrics metrics(text);

@@ -8,10 +8,10 @@
 #include "forms/ContentsListBox.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/DBPush.h"
-#include "platform/gui/DesignLook.h"
 #include "platform/gui/DirListBox.h"
 #include "platform/gui/DriveListBox.h"
 #include "platform/gui/FileListBox.h"
+#include "platform/gui/FormLook.h"
 #include "platform/gui/TabStopDelegate.h"
 #include "platform/gui/Twips.h"
 #include "resources/Pictures.h"
@@ -31,7 +31,7 @@
 namespace {
 
 const QColor kTeal(0, 128, 128);
-// The look the windows share (platform/gui/DesignLook.h), under this file's short names.
+// The look the windows share (platform/gui/FormLook.h), under this file's short names.
 const QColor& kBlue = kCaptionBlue;
 const QColor kRed(255, 0, 0);
 const QColor kLightGrey(224, 224, 224);
@@ -80,7 +80,7 @@ struct LabelLook {
 QLabel* Label(QWidget* parent, const QString& name, const QString& caption, const QRect& rect,
               const LabelLook& look = {}) {
     auto* label = Place(new QLabel(caption, parent), name, rect);
-    UseFont(label, DesignFont(look.points, true));
+    UseFont(label, FormFont(look.points, true));
     label->setAlignment(look.align);
     Paint(label, QPalette::WindowText, look.text);
     return label;
@@ -95,7 +95,7 @@ QLabel* PathLabel(QWidget* parent, const QString& name, const QRect& rect) {
     QLabel* label = Label(parent, name, QString(), rect, {kBlue, 12, Qt::AlignLeft | Qt::AlignTop});
     // Regular weight, narrow letters: a full path caption (27 characters and
     // "  selected") then fits the part of the label inside its panel.
-    QFont font = DesignFont(12, false);
+    QFont font = FormFont(12, false);
     font.setStretch(QFont::Condensed);
     UseFont(label, font);
     label->setAccessibleDescription(name);
@@ -104,14 +104,14 @@ QLabel* PathLabel(QWidget* parent, const QString& name, const QRect& rect) {
 
 QRadioButton* Option(QWidget* parent, const QString& name, const QString& caption, const QRect& rect) {
     auto* option = Place(new QRadioButton(caption, parent), name, rect);
-    UseFont(option, DesignFont(kDefaultPoints, true));
+    UseFont(option, FormFont(kDefaultPoints, true));
     return option;
 }
 
 QPushButton* Command(QWidget* parent, const QString& name, const QString& caption, const QRect& rect,
                      bool shown) {
     auto* button = Place(new QPushButton(caption, parent), name, rect);
-    UseFont(button, DesignFont(kDefaultPoints, true));
+    UseFont(button, FormFont(kDefaultPoints, true));
     button->setVisible(shown);
     return button;
 }
@@ -119,7 +119,7 @@ QPushButton* Command(QWidget* parent, const QString& name, const QString& captio
 QLineEdit* TextBox(QWidget* parent, const QString& name, const QString& text, const QRect& rect,
                    int maxLength, const QString& accessibleName) {
     auto* box = Place(new QLineEdit(text, parent), name, rect);
-    UseFont(box, DesignFont(kDefaultPoints, true));
+    UseFont(box, FormFont(kDefaultPoints, true));
     if (maxLength > 0)
         box->setMaxLength(maxLength);
     box->setAccessibleName(accessibleName);
@@ -129,7 +129,7 @@ QLineEdit* TextBox(QWidget* parent, const QString& name, const QString& text, co
 QListWidget* ListBox(QWidget* parent, const QString& name, const QRect& rect, bool multiSelect,
                      const QString& accessibleName) {
     auto* list = Place(new QListWidget(parent), name, rect);
-    UseFont(list, DesignFont(kDefaultPoints, true));
+    UseFont(list, FormFont(kDefaultPoints, true));
     // MultiSelection: each click toggles its entry.
     list->setSelectionMode(multiSelect ? QAbstractItemView::MultiSelection
                                        : QAbstractItemView::SingleSelection);
@@ -167,8 +167,8 @@ void MainFrm::BuildTitle() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("MainFrmClient"));
     Ground(client, kTeal);
-    client->setFont(DesignFont(kDefaultPoints, true)); // before any control, which then inherits it
-    client->setMinimumSize(Twips(9600), Twips(6330));  // the window's size less the caption bar
+    client->setFont(FormFont(kDefaultPoints, true));  // before any control, which then inherits it
+    client->setMinimumSize(Twips(9600), Twips(6330)); // the window's size less the caption bar
     setCentralWidget(client);
 
     // ---- The mode buttons, the hint line and the controls beside it ----
@@ -181,7 +181,7 @@ void MainFrm::BuildTitle() {
     const std::array<DBPush*, 5> modeButtons{DBArchive, DBUnarchive, DBSelf, DBComment, DBExit};
     for (int i = 0; i < 5; ++i) {
         modeButtons[i]->setGeometry(TwipRect(1000 * i, 0, 1000, 900));
-        UseFont(modeButtons[i], DesignFont(kDefaultPoints, true));
+        UseFont(modeButtons[i], FormFont(kDefaultPoints, true));
     }
 
     LblCue = Label(client, QStringLiteral("LblCue"), QString(), TwipRect(5400, 240, 3495, 495),
@@ -244,16 +244,16 @@ void MainFrm::BuildPanelControls() {
     FileSelArc->setAccessibleName(QStringLiteral("File Select"));
     FileSelArc->hide();
     for (QWidget* list : std::initializer_list<QWidget*>{DriveSel, DirSel, FileSel, FileSelArc})
-        UseFont(list, DesignFont(kDefaultPoints, true));
+        UseFont(list, FormFont(kDefaultPoints, true));
     caption(4, Frame2, QStringLiteral("Wild Cards"), TwipRect(5880, 240, 4195, 270), kCentred);
     TxtWildCard = TextBox(Frame2, QStringLiteral("TxtWildCard"), QStringLiteral("*.*"),
                           TwipRect(7560, 600, 735, 375), 0, QStringLiteral("Wild Cards"));
     LstView = Place(new ContentsListBox(Frame2), QStringLiteral("LstView"), TwipRect(7200, 480, 1815, 1790));
-    UseFont(LstView, DesignFont(kDefaultPoints, true));
+    UseFont(LstView, FormFont(kDefaultPoints, true));
     LstView->setAccessibleName(QStringLiteral("File Contents"));
     LstView->setItemDelegate(new TabStopDelegate(LstView));
     LstAlt = Place(new QListView(Frame2), QStringLiteral("LstAlt"), TwipRect(360, 2040, 1575, 225));
-    UseFont(LstAlt, DesignFont(kDefaultPoints, true));
+    UseFont(LstAlt, FormFont(kDefaultPoints, true));
     LstAlt->setSelectionMode(QAbstractItemView::MultiSelection);
     LstAlt->setModel(LstView->fullNames());
     LstAlt->hide();
@@ -309,7 +309,7 @@ void MainFrm::BuildPanelControls() {
             kCentred);
     TxtShowCom =
         Place(new QPlainTextEdit(Frame4), QStringLiteral("TxtShowCom"), TwipRect(1320, 1800, 6855, 400));
-    UseFont(TxtShowCom, DesignFont(kDefaultPoints, true));
+    UseFont(TxtShowCom, FormFont(kDefaultPoints, true));
     TxtShowCom->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Paint(TxtShowCom, QPalette::Base, kLightGrey);
     TxtShowCom->setAccessibleName(QStringLiteral("Selected Zip File Comments"));

@@ -81,7 +81,7 @@ QStringList VisibleFrames(const MainFrm& w) {
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void controlsCarryTheirDesignNames() {
+    void controlsCarryTheirFormNames() {
         GuiFixture fx;
         MainFrm w;
         for (const char* name : {"DBArchive", "DBUnarchive",     "DBSelf",      "DBComment",  "DBExit",

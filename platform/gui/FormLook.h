@@ -2,10 +2,10 @@
 
 // What the windows share of their look: the program title, the blue of their
 // captions and step numbers, and the default point size of their text (8.25
-// point, bold), drawn with DesignFont.
+// point, bold), drawn with FormFont.
 
 #include "platform/ProgramTitle.h"
-#include "platform/gui/DesignFont.h"
+#include "platform/gui/FormFont.h"
 
 #include <QColor>
 

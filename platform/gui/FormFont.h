@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QFont>
 
-inline QFont DesignFont(qreal points, bool bold = false) {
+inline QFont FormFont(qreal points, bool bold = false) {
     QFont font = QApplication::font();
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
