@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/ZIPFRM.h"
 #include "platform/Ctl3d.h"
 #include "platform/MessageBox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An owned file descriptor, closed when its owner goes, so that no early return can leak one or
 // close it twice. Header-only on POSIX and the standard library: the tools (libzip and the standard

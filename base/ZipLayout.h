@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed parts of a ZIP file's records: their signatures, sizes and the offsets of the fields read
 // by more than one reader, and the little-endian reading of a field. Header-only on the standard

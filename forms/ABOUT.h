@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // FrmAbout: the About box. Shows the program's icon, name and version and a

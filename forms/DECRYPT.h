@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // FrmDecrypt: the small modal dialog in which the user types the code word of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // FrmOptions: the archive options dialog. It reads recursion and spanning from

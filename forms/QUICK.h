@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // FrmQuick: the Quick Unzip dialog. Stores the default destination directory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up, the OK dispatcher, the file area shared by every
 // mode, and shutdown (the mode switch: ZIPFRM_Modes.cpp).
 

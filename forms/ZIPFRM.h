@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // MainFrm: the main window. The control inventory is built in ZIPFRM_Layout.cpp;

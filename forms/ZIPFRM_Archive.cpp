@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive panel: choosing files, the archive's name, its destination and
 // an optional comment, and the OK branch that makes the archive.
 

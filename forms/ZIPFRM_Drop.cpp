@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped on the main window from a file manager. In the archive panel,
 // while files can be chosen, dropped files (and directories, when
 // subdirectories are archived) are chosen as clicks in the file list choose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control inventory of the main window: every control at its position
 // (twips, converted once by TwipRect), with its caption, colours, font,
 // starting visibility and control name. The title screen, the hidden panels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus (the recent archives, About, Exit, Quick Unzip, the PKZIP
 // directory, ReadMe) and the hint line's wiring for the whole window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's mode switch: every panel reset to its first state, then the
 // panel of the mode chosen by its button shown.
 

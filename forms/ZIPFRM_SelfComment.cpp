@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-extractor panel (an archive, the directory that receives its
 // program, OK runs zip2exe) and the comment panel (an archive, its comment
 // loaded into the box, OK sets the edited comment with the comment batch).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unarchive panel and the contents view: picking an archive, its listing
 // and comment, choosing members and the destination, the code word, and the OK
 // branch that extracts. Also opening an archive by its path, as the command

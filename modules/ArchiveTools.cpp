@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four tool commands. Each takes the platform flag first, builds its line,
 // asks its question, runs the tool to its end and reports as the user expects
 // from the PKZIP front end. The outcome is judged by the tool's exit code and

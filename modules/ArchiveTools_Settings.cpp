@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings routines of ArchiveTools: "mordane.INI", seven CR LF lines in the
 // working directory (the program's directory after start-up).
 

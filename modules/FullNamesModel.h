@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The hidden list of full names (LstAlt) as a view of the contents view's own

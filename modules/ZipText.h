@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of the contents view: DOS dates and times, the names as shown, one
 // listing line, and a stored name or comment decoded.

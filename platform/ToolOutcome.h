@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How a tool run ended, as RunAndWait answers it: whether the tool ran to its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Temporary XDG homes, in which the desktop's own clients (xdg-mime,

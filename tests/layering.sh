@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layers and what each may include of the project (a header of another
 # top-level folder, "folder/..."; a climb out with "../" is never allowed):
 #   state/          nothing but state/

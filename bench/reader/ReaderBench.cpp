@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lists one archive with the reader's walk, and fills the main window's
 // contents view with it, and prints the times (the best of several runs).
 // Usage: bench_zip_reader ARCHIVE [RUNS]

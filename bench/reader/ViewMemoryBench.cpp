@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lists one archive in the main window's unarchive panel, fills the contents
 // view, selects every line with Ctrl+A (which the hidden list of full names
 // follows), scrolls to the end and back, and prints the process's peak memory

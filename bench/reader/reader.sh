@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lists a generated archive of 100,000 members with the reader's walk and with
 # Info-ZIP's `unzip -l` in the same run, and times how long the contents view
 # takes to show them all; prints the times and the ratios to `unzip -l`. Then

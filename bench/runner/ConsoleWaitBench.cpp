@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much processor time the program itself spends while it waits for a tool:
 // runs a tool of several seconds through the console runner (the program's own
 // runner, window and all) and compares the program's CPU time with the wall

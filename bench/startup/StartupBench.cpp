@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up benchmark (not a test): the time from starting a process to the end
 // of the first paint of its main window, for the program's main window and for
 // a bare QMainWindow of the same size. bench/startup/startup.sh runs it under a

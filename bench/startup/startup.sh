@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up benchmark: the time from starting the process to the end of the first
 # paint of its main window, for the program's main window and for a bare Qt main
 # window of the same size, RUNS starts each (default 40), in turn, under a

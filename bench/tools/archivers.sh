@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares the project's pkzip/pkunzip with Info-ZIP zip/unzip (and bsdtar and 7z where installed)
 # on four corpora that it builds in a temporary directory from fixed seeds:
 #   tree    a copy of a real source tree (/usr/include unless TREE=dir is given)

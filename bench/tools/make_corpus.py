@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes one benchmark corpus, the same on every run (fixed seeds):
   make_corpus.py small DIR COUNT     COUNT files of 1-4 KB of text in directories of 1,000
   make_corpus.py tiny DIR COUNT      COUNT files of 1-64 bytes in directories of 1,000, every name

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # pkzip against Info-ZIP zip on archives of many tiny members: making one from a tree, from a list
 # file of every file (the way the window hands its chosen files over: `-rp @temp.lst`, against
 # `zip -@`), adding one file to it, and setting only its comment; then pkunzip against Info-ZIP

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Choosing members of a large zipfile: pkunzip against Info-ZIP unzip on zipfiles of tiny members
 # (default 70,000; MEMBERS=1000000 for the large one) made by Python's zipfile in a temporary
 # directory, stored, in directories of 1,000, from a fixed seed.

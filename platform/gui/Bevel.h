@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Paints the chiselled 3-D frame just outside a control, on its parent's surface.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gui/DirListBox.h"
 
 #include "platform/FileSystem.h"

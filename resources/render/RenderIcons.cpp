@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run by the build: draws the program icon at the sizes of the hicolor theme
 // for the installed copy, and as a scalable picture.
 // Usage: render_icons <output dir> <size>...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run by the build: draws the program's pictures once and writes them as a C++
 // source file that defines StoredPicture() (resources/StoredPictures.h), so
 // that the program starts without drawing them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop association written into temporary XDG directories and read back
 // by the desktop's own clients: desktop-file-validate, xdg-mime and gio, which
 // runs the Exec line the way a file manager does.

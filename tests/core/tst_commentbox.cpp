@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stored comment in the one-line comment box and back: line breaks as marks,
 // an unedited comment returned byte for byte, an edited one with the breaks the
 // user left in it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own command line: the parser as a table, and the real program
 // answering --help, --version and a refused option without a display.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the settings and work files go: beside a program in a folder of its own,
 // as always; for an installed layout or a directory that cannot be written, the
 // user's configuration directory and a private work directory that nobody else

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The services in force change only through scopes, and every scope puts back
 // what it changed, so nothing is left pointing at an object that is gone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: reading, the first run, writing and the recent archives.
 
 #include "modules/ArchiveTools.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running copy per program directory across processes: a second process is
 // refused while the first runs, and a copy killed without cleaning up leaves
 // the way free. The first copy's socket is reachable by its user alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small helpers: file test, path shortening, system directory, the
 // version test, form centring and the 3-D controls registration.
 

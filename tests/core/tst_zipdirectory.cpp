@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ZIP directory reader: the listing of archives built byte by byte (to hit
 // each rule and each kind of damage exactly), and of archives written by
 // Info-ZIP zip and Python's zipfile, compared with what zipinfo and zipfile

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A property of the code under test that an input broke: report it and abort, so that libFuzzer
 // keeps the input as a crash and the replay fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over files and directories of inputs, one call per file, for builds without
 // libFuzzer (gcc, the checked builds). ctest uses it to replay the committed corpora.
 #include <cstdint>

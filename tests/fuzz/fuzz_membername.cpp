@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The member-name safety check, with "\" read as a separator and not, and the member matcher. The
 // input is a stored name; when it holds a NUL byte, the part before it is also matched as a pattern
 // against the part after it, and the folded names compared as pkunzip's hash compares them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extractors' pre-check against libzip's own reading of the same bytes: when the check passes an
 // archive, the members libzip would extract must lie apart. Where libzip reads each member is taken
 // from libzip itself, by watching the reads it makes through a source of ours as it opens the member.

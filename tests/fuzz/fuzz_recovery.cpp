@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extractors' recovery of a zipfile whose central directory can't be read, on any bytes: the
 // local-header scan yields members in file order that never share a byte and stay inside the file;
 // the zipfile made of the whole ones holds exactly those; extracting it through the safe extractor

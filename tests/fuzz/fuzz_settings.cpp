@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings reader on any file content: it must not crash, and seven values it accepts must
 // come back unchanged once the writer has written them.
 #include "FuzzCheck.h"

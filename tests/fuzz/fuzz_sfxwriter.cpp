@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-extractor writer on any zipfile content: finding the end records and moving the
 // offsets of the central directory must stay inside the file, and a program it writes is exactly
 // the stub followed by the zipfile's bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archivers' command-line reader: the input is a list of words separated by NUL bytes, read
 // with pkzip's switches; the first byte picks pkzip's, pkunzip's or zip2exe's list. Each word is also
 // read as the exact name of a list line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zip directory reader on any bytes: no read outside them, no crash or hang, a listing whose
 // three lists stay in step, and the same listing from a file as from memory.
 #include "FuzzCheck.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the seed corpora under corpus/: hand-made inputs for the argument, name and settings
 # readers, and small zipfiles written by the project's pkzip and zip2exe, Info-ZIP zip and
 # Python's zipfile for the self-extractor writer. Usage: make-corpus.sh BUILD_BIN_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photographs the main window in its five states (the title panel and the four
 // job panels), the dialogs and the help window, for a look at the layout.
 // Usage: mordane_screenshots <program directory> <output folder>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's runner with its console window: the title with the code word
 // masked, output as a terminal shows it, typed lines to the tool, Stop, and the
 // window going when the tool ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: its layout, and the system report from a faked flag word and
 // free memory, refreshed at every activation.
 

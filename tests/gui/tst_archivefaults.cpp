@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making an archive as a new user tries it: the keyboard and assistive
 // technology in place of the mouse, pasting, Enter and Escape in the dialogs,
 // ending the program or pressing Stop while pkzip runs, and the recent list.

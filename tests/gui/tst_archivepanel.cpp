@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive panel driven through the real window and the real tools: files
 // clicked or a wild-card pattern, the name box, the destination, the comment, the
 // options dialog and OK; the archives are read back with Info-ZIP and Python.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 3-D bevel: the lines it is made of and the pixels the painter makes
 // of them on the parent's surface.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comment panel driven through the real window and the real tools: an
 // archive picked loads its comment into the box, OK writes "temp.txt" and runs
 // the comment batch; the archives are read back with zipinfo and Python.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PKZIP directory dialog: picking the directory, the tool checks, saving,
 // cancelling on the first run and later, and the main window it disables.
 

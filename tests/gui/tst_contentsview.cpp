@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contents view of the real window with an archive whose names are long,
 // alike at their start, or hold control characters, and whose sizes run to ten
 // digits: what each line shows narrow and widened, its tool tip and what a

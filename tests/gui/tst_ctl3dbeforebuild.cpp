@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program gives the 3-D style before its main window is built; windows built
 // earlier get it from Form_Load. Either way every state of the window must look
 // the same, down to the pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Enter in the PKZIP directory dialog and the archive options dialog: on a
 // focused button it presses that button and no other.
 

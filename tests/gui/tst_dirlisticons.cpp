@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory list takes its folder pictures from the style only once it is
 // shown; what a shown list displays is the same as if it had them from the start.
 

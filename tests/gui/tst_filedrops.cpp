@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files dropped from a file manager on the real window, delivered as the
 // toolkit delivers a drop: to the control under the pointer that takes drops,
 // or to the nearest one around it. In the archive panel they are chosen as

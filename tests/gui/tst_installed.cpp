@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed copy: the build installed with DESTDIR into a temporary prefix,
 // the tree made read-only, the program started from it with the real installed
 // tools and the user's configuration and runtime directories pointed at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: start-up, the mode switch, the OK dispatcher, the file
 // area and shutdown, driven through its real controls.
 

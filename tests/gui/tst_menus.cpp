@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menus and the hint line of the main window: the recent archives, About,
 // Quick Unzip (and its closing when the window's size changes), ReadMe with the
 // help document that ships with the program, and the hint of every control.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The archive options dialog, driven through its real controls.
 
 #include "forms/OPTION.h"

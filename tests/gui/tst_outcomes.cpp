@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user is told after each job, with the real window and the real
 // tools: a failed extraction names its cause and quotes pkunzip's reason, the
 // other jobs' failure messages quote theirs, the console of a failed run stays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures the program shows come from the image data the build stored;
 // they must be the very pixels that drawing them gives, and a picture the
 // build did not store is drawn.

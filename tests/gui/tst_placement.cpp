@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Centring a dialog on its screen.
 
 #include "platform/gui/FormPlacement.h"

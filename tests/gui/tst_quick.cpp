@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Quick Unzip dialog with the real association writer in temporary XDG
 // directories, checked by the desktop's own clients (xdg-mime, desktop-file-validate,
 // gio), and the real program started from the entry's Exec line.

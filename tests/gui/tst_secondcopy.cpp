@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second copy started with an archive hands it to the running copy over the
 // user's local socket and ends without a word; the running copy comes to the
 // front and opens it, or opens it once its running job is done. The copies are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-extractor panel driven through the real window and the real tools:
 // an archive picked, a destination chosen (in either order), OK runs zip2exe in
 // its console window; the program it makes is run and read back with Info-ZIP.

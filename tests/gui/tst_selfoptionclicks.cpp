@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-extractor panel's option buttons run their action once for each
 // click or key that selects them, and once more for a click on the one already
 // selected.

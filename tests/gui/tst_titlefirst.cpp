@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program builds its main window's title screen first and the hidden panels
 // once the window has painted, or earlier when something needs them. Built that
 // way, the window must be the window a whole build makes: every control with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The unarchive panel driven through the real window and the real tools: an
 // archive made by the project's pkzip is picked, its members and comment shown,
 // members chosen by mouse and keyboard, the destination chosen, and pkunzip

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform widgets and services, driven as the windows use them.
 
 #include "platform/DirectoryCheck.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real windows as the keyboard and assistive technology (Qt's accessible
 // interfaces, which AT-SPI serves) reach them: the archive panel's wild-card
 // choice, and the name and description of every window and dialog.

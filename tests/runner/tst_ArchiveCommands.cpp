@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four tool commands end to end, with the project's own tools in a
 // temporary program directory: their questions, the tools' runs, the messages
 // that follow, the launch failures and the Windows 95 rule.

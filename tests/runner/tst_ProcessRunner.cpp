@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runner without a window: argument vector, working directory, private code
 // word, the two launch-failure kinds, output and input while the tool runs, Stop.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command lines of the four tool commands: the text as the user knows each
 // line, and the argument vector that the tool actually receives.
 

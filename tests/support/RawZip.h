@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Zipfiles written record by record with Python's struct, for archives no honest writer makes: members
 // sharing one stream, sizes that lie, names in code page 437, foreign hosts.

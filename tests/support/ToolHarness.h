@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared help for every test program (the library mordane_test_support, linked by
 // each test): runs the built archivers and the independent clients (Info-ZIP zip,

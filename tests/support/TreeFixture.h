@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small source tree in a temporary directory, the same for every archiver test:
 //   data/a.txt data/README data/B.TXT data/.hidden data/sub/b.txt data/sub/deep/a.txt data/empty/

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into a tool with LD_PRELOAD: fchmod (MORDANE_REFUSE=mode) or futimens (MORDANE_REFUSE=time)
 // fails with EPERM, as on a file system that keeps no modes or no times, so that a test sees what the
 // tool does with a file it wrote whole but could not give its attributes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files deflated block by block on several processors: the joined stream is one valid deflate stream
 // for every reader, whatever the block boundaries and the number of processors.
 #include "DeflateJoin.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pkunzip and the self-extractor on zipfiles built to hurt: zip bombs of each kind and lying sizes.
 // Each run has its file size limited to half a megabyte, so a tool that writes a bomb out dies of it.
 #include "RawZip.h"

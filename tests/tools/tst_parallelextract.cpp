@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Extraction with writer threads: a member that fails leaves nothing of itself and every other member
 // whole, and the console shows the members in their order, whether they went to a writer thread
 // (small, stored or deflated) or were written in order (large); a name met twice is asked about in its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pkunzip run on zipfiles made by pkzip and on hostile ones crafted with Python's zipfile.
 #include "ToolHarness.h"
 #include "TreeFixture.h"

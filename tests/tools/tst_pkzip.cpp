@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pkzip run on real files, its zipfiles read back with unzip, zipinfo and Python's zipfile.
 #include "ToolHarness.h"
 #include "TreeFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pkzip -z reading the comment: from an input that never ends it stops at ^Z or at the longest comment a
 // zipfile can hold, and does not wait for the end of the input; the line end of the last line is dropped
 // before the length is counted. A comment alone leaves everything in front of the end record byte for

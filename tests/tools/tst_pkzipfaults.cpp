@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pkzip when writing fails: a move deletes nothing and an existing zipfile stays byte for byte.
 // The tests run as root, where permission bits stop nothing, so each fault is one that holds for root.
 #include "ToolHarness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged zipfiles: cut short at many points, the central directory zeroed, a streamed archive cut or
 // without its directory. pkunzip and the self-extractor recover every member whose data is whole,
 // byte for byte, leave nothing of the others, end with "N of M members recovered" and the exit code

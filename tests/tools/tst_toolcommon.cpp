@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared rules of the archivers, as tables: switch groups, DOS wildcards, member-name safety and
 // the comment text; the free-space check.
 #include "CommentText.h"

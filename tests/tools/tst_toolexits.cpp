@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tools say and answer when something is wrong with where they write or what they read:
 // each message names what failed in the user's words, each exit code is the one its tool documents.
 #include "ToolHarness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names as the tools meet them: a Linux name is bytes, may hold "\" or start with "-". pkzip -m
 // stores what it may under its own bytes, keeps what it must, and pkunzip -d restores every moved file
 // byte for byte with its name.

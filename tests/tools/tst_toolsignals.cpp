@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tool stopped by a signal (the window's Stop sends SIGTERM) removes its temporary files and ends with
 // the code of an interrupted run; an existing zipfile stays as it was. After SIGKILL, which nothing can
 // catch, the next pkzip run on the same zipfile removes what was left, and nothing else: a user's file

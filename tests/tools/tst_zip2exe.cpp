@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zip2exe and the self-extractor it writes: still a zipfile for the clients, and run, it extracts
 // everything with pkunzip's safety rules.
 #include "ToolHarness.h"

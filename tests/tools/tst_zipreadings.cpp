@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zip bombs that a pre-check would pass if it read the zipfile differently from libzip, which then
 // extracts it: several end records, an end record whose directory libzip drops, offsets that only add
 // up with a base, an entry count below the real one. pkunzip, a self-extractor made by hand (the

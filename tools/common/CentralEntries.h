@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entries of a central directory as libzip reads them: record after record while directory bytes
 // remain, whatever count the end record states (writers that avoid zip64 store the count modulo

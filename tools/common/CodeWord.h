@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code word reaches a tool as "-s<code>", through MORDANE_CODE_WORD, or typed on standard input.
 // It is never printed or written anywhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A zipfile comment as typed into standard input: read to its end or to a ^Z byte, the line end of
 // the last line dropped, inner line ends kept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the tools say: a line a file on standard output, errors as "tool: what went wrong: the file"
 // on standard error, questions answered by a line of standard input.

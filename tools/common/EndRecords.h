@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A zipfile read from its end: the end record (and the zip64 one) that say where the central directory
 // is. Shared by the writer of self-extractors, which moves these offsets, and by the extractors'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a member becomes on disk, decided from its stored name, the host that made it and its
 // attributes alone, before anything is looked up or made.

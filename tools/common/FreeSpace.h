@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The free space of the volume that members are written to. Asking the volume costs a call, and on
 // an archive of many small members that call is a good part of each member's cost: the answer is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Owners of the tools' handles, so that no early return can leak a zipfile, a member or a descriptor,
 // or close one twice.

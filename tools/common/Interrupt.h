@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An interrupted run (SIGTERM, as the window's Stop sends, SIGINT or SIGHUP) removes the temporary file it
 // is writing and ends at once with its tool's code for an interrupted run. The file is registered before

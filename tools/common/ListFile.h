@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "@name" list files: one filespec a line, CR LF or LF, each line taken whole, empty lines skipped.
 //

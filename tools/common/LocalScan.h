@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The members of a zipfile found without its central directory: its local headers walked front to
 // back, each member's data skipped by the size its header states, or, for a streamed member (sizes

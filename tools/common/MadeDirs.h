@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The directories made for one member. Unless the member lands, they go again when still empty, so that
 // a member whose data can't be verified (a wrong code word that passed the header check, a CRC error,

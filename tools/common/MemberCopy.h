@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The copying of one member's data into its file, with the check of its CRC and size.
 #include "ExtractOutcome.h"

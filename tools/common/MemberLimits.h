@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Limits a member's sizes must keep: checked before anything of it is written, and while its data is
 // written, so that a member that lies about its size writes no more than it declared.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stored member names checked before anything is written: a name that is absolute, holds a drive letter
 // or climbs with ".." is refused, reading "\" as a separator or not: either reading could be the one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pre-check of a zipfile before anything of it is extracted: each member occupies local header,
 // data and data descriptor; no two members may share a byte. An archive whose entries share one

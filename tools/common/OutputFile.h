@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A member's file while it is written. A file for a new name is made unnamed and named when whole,
 // one call less than a temporary name and its rename, and nothing to clean up after a signal; a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes members on worker threads once the extractor has checked them: it has made their
 // directories, answered every question about them and read their compressed data; a worker inflates

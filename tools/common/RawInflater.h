@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Inflates a deflated member from its data as stored, for a member large enough that the way it is
 // read shows: libzip's own inflating reads through small buffers and checks a CRC that the extractor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Members found by the bytes of their stored names. libzip's own lookup compares decoded names (a name
 // that is not UTF-8 is read as code page 437), so a name made of other bytes would never be found again.

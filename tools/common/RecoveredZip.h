@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A damaged zipfile made readable again: when libzip cannot read the central directory (the file is
 // cut short, or the directory is destroyed), the members found by their local headers are offered to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Directories below the output directory, entered one part at a time without following links.
 #include "Handles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Extraction that never writes outside its output directory: every directory is entered without
 // following links, links are neither created nor written through, and each file is written under a

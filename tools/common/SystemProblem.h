@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a failed system call means, in the user's words ("permission denied on the directory"), for
 // messages that must say what failed. Both are safe on any thread: the writer threads report with them.

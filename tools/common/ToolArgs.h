@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command-line words of the archivers: switches may stand anywhere, "-&-rp" is a group of three,
 // and "-s<code>" carries the code word and stands alone.

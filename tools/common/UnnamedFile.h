@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files made without a name (O_TMPFILE) in their directory and given one only when whole and checked:
 // a file that fails, or a run that is killed, leaves nothing behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Exit codes of pkunzip; the self-extractor answers the same ones.
 namespace tools::unzip_exit {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DOS file-name patterns: "*" and "?", without regard to letter case; "*.*" matches every name, and a
 // pattern ending in ".*" also matches the name without any extension.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a large member's data on a second thread while the first inflates what follows: for a
 // member of hundreds of megabytes, inflating and writing each take a good part of the time, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The members that pkunzip's specs choose. A spec without wildcards is looked up by the member's
 // folded name in a hash of such specs, an exact name by the member's stored bytes, and only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pkunzip: extracts all members of a zipfile, or the named ones, into an output directory.
 #include "CodeWord.h"
 #include "Console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A zipfile whose only change is its comment is copied up to its end record, the end record is written
 // anew after that with the new comment, and the copy renamed into place. Every member, every header and

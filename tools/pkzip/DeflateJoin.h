@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Joins separately deflated pieces of one file into a single deflate stream. Each piece is a
 // complete stream of its own (libdeflate has no flush); all but the last lose their final-block

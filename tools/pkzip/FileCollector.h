@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns filespecs into the files to add and the names they are stored under.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A libzip source that reads one file when the zipfile is written, names the file when reading
 // fails (or when its path names another file than the one found), and counts what it read so that a

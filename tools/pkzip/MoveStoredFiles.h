@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The deleting half of a move (-m): it runs only after the zipfile has been written.
 #include "FileCollector.h"

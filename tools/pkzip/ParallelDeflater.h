@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Deflates the files of a run on all usable processors ahead of libzip, which copies the finished
 // data into the zipfile in its own order, one file after the other. Every file is cut into blocks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // libzip writes a zipfile as "NAME.zip.XXXXXX" beside it and renames that into place at the end. An
 // interrupted run must not leave it behind: the file is found among the run's own open descriptors and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pkzip: adds files to a new or existing zipfile, rewritten atomically.
 // A run goes through five steps: read the command line, open the zipfile, add the files, write the
 // zipfile, and (with -m) move the files that were stored.

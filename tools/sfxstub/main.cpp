@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-extractor: zip2exe puts this program in front of a zipfile. Run, it extracts every member
 // of the zipfile it carries into the current directory (or "-d dir"), restoring directories, with
 // pkunzip's safety rules, and asks for the code word when a member is encrypted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a self-extracting program: the extractor stub followed by a zipfile whose central directory
 // and end records are moved by the stub's length, so that it stays a valid zipfile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Exit codes of zip2exe.
 namespace zip2exe_exit {

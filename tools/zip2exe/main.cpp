@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zip2exe: makes a self-extracting program NAME.exe from a zipfile NAME.zip.
 #include "Console.h"
 #include "Handles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in tool for the runner's tests. It appends to $STUB_RECORD what the
 // system holds as its arguments (/proc/self/cmdline, read by itself), its
 // working directory and a hash of the code word it got through the environment
