@@ -33,10 +33,8 @@ void RemoveDir(const std::string& dir) {
 
 const Paths& WorkPaths() {
     static const Paths paths = [] {
-        char name[] = "/tmp/fuzz_recovery.XXXXXX";
-        if (!mkdtemp(name))
-            std::abort();
-        return Paths{name, std::string(name) + "/in.zip", std::string(name) + "/out"};
+        const std::string name = MakeFuzzDir("fuzz_recovery");
+        return Paths{name, name + "/in.zip", name + "/out"};
     }();
     static const bool cleanup = [] { return std::atexit([] { RemoveDir(WorkPaths().dir); }) == 0; }();
     (void)cleanup;
