@@ -36,8 +36,6 @@ const Paths& WorkPaths() {
         const std::string name = MakeFuzzDir("fuzz_recovery");
         return Paths{name, name + "/in.zip", name + "/out"};
     }();
-    static const bool cleanup = [] { return std::atexit([] { RemoveDir(WorkPaths().dir); }) == 0; }();
-    (void)cleanup;
     return paths;
 }
 
@@ -45,10 +43,7 @@ const Paths& WorkPaths() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Paths& paths = WorkPaths();
-    {
-        std::ofstream zip(paths.zip, std::ios::binary | std::ios::trunc);
-        zip.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WriteFuzzInput(paths.zip, data, size);
     const int fd = open(paths.zip.c_str(), O_RDONLY | O_CLOEXEC);
     FUZZ_CHECK(fd >= 0);
     const tools::ScanResult scan = tools::ScanLocalHeaders(fd, size, 0);

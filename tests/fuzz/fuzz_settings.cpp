@@ -9,7 +9,6 @@
 #include "state/Globals.h"
 #include "state/WorkFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <cstdint>
@@ -37,10 +36,6 @@ QStringList Values() {
 
 std::string workDir;
 
-void RemoveWorkDir() {
-    QDir(QString::fromStdString(workDir)).removeRecursively();
-}
-
 // The file has a fixed name in the working directory, so the target works in a directory of its own.
 void EnterWorkDir() {
     if (!workDir.empty())
@@ -48,7 +43,6 @@ void EnterWorkDir() {
     workDir = MakeFuzzDir("fuzz_settings");
     if (chdir(workDir.c_str()) != 0)
         std::abort();
-    std::atexit(RemoveWorkDir);
 }
 
 } // namespace

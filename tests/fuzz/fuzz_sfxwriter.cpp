@@ -19,11 +19,6 @@ struct Paths {
 
 const std::string kStub(4099, 'S'); // an odd length, so no offset stays aligned by chance
 
-void RemoveDir(const std::string& dir) {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-}
-
 const Paths& WorkPaths() {
     static const Paths paths = [] {
         const std::string name = MakeFuzzDir("fuzz_sfxwriter");
@@ -31,8 +26,6 @@ const Paths& WorkPaths() {
         std::ofstream(p.stub, std::ios::binary) << kStub;
         return p;
     }();
-    static const bool cleanup = [] { return std::atexit([] { RemoveDir(WorkPaths().dir); }) == 0; }();
-    (void)cleanup;
     return paths;
 }
 
@@ -40,10 +33,7 @@ const Paths& WorkPaths() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Paths& paths = WorkPaths();
-    {
-        std::ofstream zip(paths.zip, std::ios::binary | std::ios::trunc);
-        zip.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WriteFuzzInput(paths.zip, data, size);
     std::filesystem::remove(paths.out);
     const SfxResult result = WriteSelfExtractor(paths.stub, paths.zip, paths.out);
     if (result == SfxResult::Ok)

@@ -5,7 +5,6 @@
 
 #include "modules/ZipDirectory.h"
 
-#include <QDir>
 #include <QFile>
 #include <cstdint>
 #include <cstdlib>
@@ -15,9 +14,7 @@ namespace {
 
 const QString& FilePath() {
     static const QString path = [] {
-        static const std::string dir = MakeFuzzDir("fuzz_zipdirectory");
-        std::atexit([] { QDir(QString::fromStdString(dir)).removeRecursively(); });
-        return QString::fromStdString(dir) + QStringLiteral("/in.zip");
+        return QString::fromStdString(MakeFuzzDir("fuzz_zipdirectory")) + QStringLiteral("/in.zip");
     }();
     return path;
 }
