@@ -20,6 +20,7 @@ bin=$(cd "$bin" && pwd)
 quick=0
 [ "${2:-}" = "--quick" ] && quick=1
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/stats.sh"
 for tool in pkzip pkunzip; do
     [ -x "$bin/$tool" ] || { echo "no $bin/$tool" >&2; exit 2; }
 done
@@ -76,9 +77,6 @@ measure() {
     }
     tail -1 "$work/times/$name.last" >>"$work/times/$name"
 }
-median() { # median of column $2 of file $1
-    sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 fresh() { rm -rf "$1"; mkdir -p "$1"; }
 
 for ((round = 1; round <= rounds; ++round)); do
@@ -119,7 +117,6 @@ for ((round = 1; round <= rounds; ++round)); do
     done
 done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 row() { # row CORPUS NAME REFERENCE [SIZE-NAME]
     local corpus=$1 name=$2 reference=$3 sizename=${4:-}
     local t m rt size="" sratio=""

@@ -18,6 +18,7 @@ counts=("$@")
 ((${#counts[@]})) || counts=(70000 1000000)
 rounds=${ROUNDS:-3}
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/stats.sh"
 for tool in pkzip pkunzip; do
     [ -x "$bin/$tool" ] || { echo "no $bin/$tool" >&2; exit 2; }
 done
@@ -43,10 +44,6 @@ measure() {
     }
     tail -1 "$work/times/$name.last" >>"$work/times/$name"
 }
-median() { # median of column $2 of file $1
-    sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 for count in "${counts[@]}"; do
     src=$work/$count/src out=$work/$count/out

@@ -26,6 +26,7 @@ for tool in unzip python3; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
 done
 [ -x /usr/bin/time ] || { echo "missing: /usr/bin/time (package time)" >&2; exit 2; }
+. "$(cd "$(dirname "$0")" && pwd)/stats.sh"
 cpus=$(python3 -c 'import os; print(len(os.sched_getaffinity(0)))')
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/members.XXXXXX")
@@ -68,9 +69,6 @@ measure() {
     tail -1 "$work/times/$name.last" >>"$work/times/$name"
     find "$work/out" -type f | wc -l >"$work/times/$name.files"
 }
-median() { # median of column $2 of file $1
-    sort -n -k"$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
 
 for ((round = 1; round <= rounds; ++round)); do
     echo "round $round of $rounds ..."
@@ -80,7 +78,6 @@ for ((round = 1; round <= rounds; ++round)); do
     measure pkunzip-whole "$bin/pkunzip" -o -d "$zip" "$work/out/"
 done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 row() { # row NAME REFERENCE GOAL
     local t m rt
     t=$(median "$work/times/$1" 1)
