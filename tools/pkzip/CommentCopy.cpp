@@ -3,6 +3,7 @@
 
 #include "EndRecords.h"
 #include "Interrupt.h"
+#include "OutputWrites.h"
 #include "ZipTemporaries.h"
 
 #include <algorithm>
@@ -14,62 +15,6 @@ namespace {
 
 constexpr size_t kEndRecordSize = 22;
 constexpr size_t kCommentLengthAt = 20;
-constexpr size_t kCopyBuffer = 1 << 20;
-
-bool WriteAll(int fd, const void* data, size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    while (size > 0) {
-        const ssize_t wrote = write(fd, bytes, size);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        bytes += wrote;
-        size -= static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
-// The first `length` bytes of `in` to the start of `out`: by the kernel where it can (on file systems
-// that share extents, without copying at all), else through a buffer of bounded size.
-bool CopyStart(int in, int out, uint64_t length) {
-    loff_t inAt = 0;
-    while (static_cast<uint64_t>(inAt) < length) {
-        // at the output's own offset, which the writes after the copy go on from
-        const ssize_t copied =
-            copy_file_range(in, &inAt, out, nullptr, length - static_cast<uint64_t>(inAt), 0);
-        if (copied > 0)
-            continue;
-        if (copied == 0) {
-            errno = EIO; // the zipfile shrank under the run
-            return false;
-        }
-        if (errno == EINTR)
-            continue;
-        if (inAt == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP))
-            break;
-        return false;
-    }
-    std::vector<unsigned char> buffer;
-    while (static_cast<uint64_t>(inAt) < length) {
-        buffer.resize(kCopyBuffer);
-        const size_t want =
-            static_cast<size_t>(std::min<uint64_t>(kCopyBuffer, length - static_cast<uint64_t>(inAt)));
-        const ssize_t got = pread(in, buffer.data(), want, inAt);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (got == 0)
-                errno = EIO;
-            return false;
-        }
-        if (!WriteAll(out, buffer.data(), static_cast<size_t>(got)))
-            return false;
-        inAt += got;
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<CommentCopyPlan> PlanCommentCopy(const std::string& zipPath, const struct stat& found,
@@ -106,9 +51,11 @@ bool WriteCommentCopy(const CommentCopyPlan& plan, const std::string& zipPath, c
         return false;
     const unsigned char length[2] = {static_cast<unsigned char>(comment.size() & 0xff),
                                      static_cast<unsigned char>(comment.size() >> 8)};
-    bool written = CopyStart(plan.zipfile.Get(), out.Get(), plan.endPos) &&
-                   WriteAll(out.Get(), plan.head.data(), plan.head.size()) &&
-                   WriteAll(out.Get(), length, 2) && WriteAll(out.Get(), comment.data(), comment.size()) &&
+    const uint64_t at = plan.endPos + plan.head.size();
+    bool written = CopyRangeAt(plan.zipfile.Get(), 0, out.Get(), 0, plan.endPos) &&
+                   WriteAllAt(out.Get(), plan.head.data(), plan.head.size(), plan.endPos) &&
+                   WriteAllAt(out.Get(), length, 2, at) &&
+                   WriteAllAt(out.Get(), comment.data(), comment.size(), at + 2) &&
                    fchmod(out.Get(), plan.mode) == 0;
     int error = errno;
     // a file system may report a failed write only when the file is closed

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns filespecs into the files to add and the names they are stored under.
+#include <deque>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -50,7 +51,7 @@ public:
 
     // Adds what `filespec` names; false when it names nothing.
     bool AddFilespec(const std::string& filespec);
-    const std::vector<Candidate>& Found() const { return found_; }
+    const std::deque<Candidate>& Found() const { return found_; }
     int Skipped() const { return skipped_; }
     // Frees the directory listings kept for the run's filespecs once all of them are added.
     void ForgetListings() { std::unordered_map<std::string, Listing>().swap(listings_); }
@@ -79,6 +80,7 @@ private:
 
     CollectOptions options_;
     std::unordered_map<std::string, Listing> listings_;
-    std::vector<Candidate> found_;
+    // a deque: a vector of a million candidates would, while it grows, hold its old and new copies at once
+    std::deque<Candidate> found_;
     int skipped_ = 0;
 };

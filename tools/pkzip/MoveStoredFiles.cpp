@@ -46,7 +46,7 @@ bool ReadBack(const std::string& zipPath, const std::optional<std::string>& code
             else
                 total += static_cast<zip_uint64_t>(got);
         }
-        if (!memberGood || total != stored.read->bytesRead) {
+        if (!memberGood || total != stored.read.bytesRead) {
             tools::ReportError("check of the written member failed", name);
             good = false;
         }
@@ -56,7 +56,7 @@ bool ReadBack(const std::string& zipPath, const std::optional<std::string>& code
 
 bool UnchangedSinceStored(const StoredFile& stored) {
     const Candidate& file = *stored.file;
-    const FileSourceState& read = *stored.read;
+    const SourceRead& read = stored.read;
     struct stat now {};
     if (stat(file.source.c_str(), &now) != 0)
         return false;

@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+// What the run read of a stored file, kept once its slice of the zipfile is written.
+struct SourceRead {
+    zip_uint64_t bytesRead = 0;
+    bool completed = false;
+    bool failed = false;
+};
+
 struct StoredFile {
     const Candidate* file;
-    const FileSourceState* read; // what the run read of it
+    SourceRead read;
 };
 
 // Opens the written zipfile again and reads back every member stored in this run, checking its CRC
