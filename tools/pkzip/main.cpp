@@ -88,16 +88,20 @@ struct AddedFiles {
     std::unique_ptr<tools::RawNames> members; // libzip's reading only
     std::unique_ptr<FileCollector> collector; // owns the candidates that `stored` points to
     SourcesToWrite sources; // libzip's reading: one a file, where the zipfile's sources find them
-    // the run's own: the candidates to add, in order, and the old member each replaces or -1
+    // the run's own: the candidates to add, in order, and the old member each replaces or -1 (none
+    // for a new zipfile)
     std::vector<const Candidate*> toAdd;
     std::vector<int64_t> replaces;
     std::string comment;                   // the run's own: the comment the zipfile ends with
     std::vector<StoredFile> stored;        // for a move (-m) only
-    std::vector<const std::string*> names; // the collector's, in the order added
+    std::vector<const std::string*> names; // libzip's reading: the collector's, in the order added
     std::vector<int8_t> saved;             // a file's percentage saved, in the order added
     int result = kOk;                      // kBadSpec when a file was skipped
     bool commentOnly = false;              // nothing changes but the comment
     bool nothingChanges = false;           // the run's own: the same comment alone
+
+    size_t Count() const { return names.size() + toAdd.size(); }
+    const std::string& Name(size_t i) const { return names.empty() ? toAdd[i]->stored : *names[i]; }
 };
 
 int Usage(const std::string& bad) {
@@ -278,7 +282,7 @@ std::optional<int> SetLibzipComment(zip_t* archive, const Request& request, Adde
         tools::ReportError("the comment can't be stored (it must be plain text or UTF-8)");
         return kBadParameters;
     }
-    added.commentOnly = request.setComment && !sameComment && added.names.empty();
+    added.commentOnly = request.setComment && !sameComment && added.Count() == 0;
     return std::nullopt;
 }
 
@@ -291,8 +295,8 @@ std::optional<int> SetOwnComment(const OpenedZip& zip, const Request& request, A
         return kBadParameters;
     }
     added.comment = request.setComment ? request.comment : oldComment;
-    added.commentOnly = request.setComment && !sameComment && added.names.empty();
-    added.nothingChanges = added.names.empty() && !added.commentOnly;
+    added.commentOnly = request.setComment && !sameComment && added.Count() == 0;
+    added.nothingChanges = added.Count() == 0 && !added.commentOnly;
     return std::nullopt;
 }
 
@@ -333,11 +337,12 @@ std::optional<int> AddFiles(OpenedZip& zip, Request& request, AddedFiles& added)
     std::vector<uint32_t>().swap(byName);
     if (archive) {
         added.sources.toDeflate.reserve(found.size());
+        added.names.reserve(found.size());
     } else {
         added.toAdd.reserve(found.size());
-        added.replaces.reserve(found.size());
+        if (zip.old)
+            added.replaces.reserve(found.size());
     }
-    added.names.reserve(found.size());
     for (uint32_t i = 0; i < found.size(); ++i) {
         const Candidate& file = found[i];
         const bool fresh = firstOf[i] == i;
@@ -348,16 +353,18 @@ std::optional<int> AddFiles(OpenedZip& zip, Request& request, AddedFiles& added)
             added.result = kBadSpec;
             continue;
         }
-        added.names.push_back(&file.stored);
         if (!archive) {
-            // a same-named member is replaced in its place
-            const int64_t replaced = zip.old ? zip.old->Find(file.stored) : -1;
-            if (replaced >= 0)
-                zip.old->Replace(static_cast<uint64_t>(replaced));
             added.toAdd.push_back(&file);
-            added.replaces.push_back(replaced);
+            // a same-named member is replaced in its place
+            if (zip.old) {
+                const int64_t replaced = zip.old->Find(file.stored);
+                if (replaced >= 0)
+                    zip.old->Replace(static_cast<uint64_t>(replaced));
+                added.replaces.push_back(replaced);
+            }
             continue;
         }
+        added.names.push_back(&file.stored);
         const zip_int64_t index = file.directory
                                       ? AddDirectory(archive, file, added.members.get())
                                       : AddFile(archive, request, file, added.members.get(), added.sources);
@@ -367,7 +374,7 @@ std::optional<int> AddFiles(OpenedZip& zip, Request& request, AddedFiles& added)
         }
     }
 
-    if (added.names.empty() && !request.setComment) {
+    if (added.Count() == 0 && !request.setComment) {
         tools::Say("Nothing to do!");
         return kNothingToAdd;
     }
@@ -445,8 +452,8 @@ void KeepWhatWasRead(const Request& request, const std::deque<FileSourceState>& 
 // for them would cost as long as writing it for many small files.
 void PrintAdded(const AddedFiles& added) {
     size_t nextFile = 0;
-    for (const std::string* entry : added.names) {
-        const std::string& name = *entry;
+    for (size_t i = 0; i < added.Count(); ++i) {
+        const std::string& name = added.Name(i);
         if (name.back() == '/') {
             tools::Say("Adding: " + name);
             continue;
@@ -562,8 +569,11 @@ std::optional<int> WriteSlice(const Request& request, ZipAssembler& assembler, A
     }
     static_cast<void>(archive.release()); // zip_close freed it
     KeepWhatWasRead(request, sources.states, added);
-    const std::vector<int64_t> replaces(added.replaces.begin() + static_cast<std::ptrdiff_t>(first),
-                                        added.replaces.begin() + static_cast<std::ptrdiff_t>(first + count));
+    const std::vector<int64_t> replaces =
+        added.replaces.empty()
+            ? std::vector<int64_t>(count, -1)
+            : std::vector<int64_t>(added.replaces.begin() + static_cast<std::ptrdiff_t>(first),
+                                   added.replaces.begin() + static_cast<std::ptrdiff_t>(first + count));
     if (!assembler.TakeSlice(target.Length(), replaces)) {
         const int failure = errno;
         tools::Progress("");
