@@ -31,23 +31,6 @@ bool WriteAllAt(int fd, const void* data, size_t size, uint64_t offset) {
     return true;
 }
 
-bool WriteAll(int fd, const void* data, size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    while (size > 0) {
-        const ssize_t wrote = write(fd, bytes, size);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            if (wrote == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        bytes += wrote;
-        size -= static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
 bool CopyRangeAt(int in, uint64_t from, int out, uint64_t at, uint64_t length) {
     auto inAt = static_cast<loff_t>(from);
     auto outAt = static_cast<loff_t>(at);

@@ -196,23 +196,12 @@ bool ZipAssembler::Finish(const OldZipfile* old, const std::string& comment, mod
         ftruncate(out_.Get(), static_cast<off_t>(out.End())) != 0 || fchmod(out_.Get(), mode) != 0)
         return false;
     // a file system may report a failed write only when the file is closed
-    if (close(out_.Release()) != 0) {
-        const int error = errno;
+    const bool placed = close(out_.Release()) == 0 && rename(temporary_.c_str(), zipPath_.c_str()) == 0;
+    const int error = errno;
+    if (!placed)
         unlink(temporary_.c_str());
-        tools::DisarmTemporary();
-        finished_ = true;
-        errno = error;
-        return false;
-    }
-    if (rename(temporary_.c_str(), zipPath_.c_str()) != 0) {
-        const int error = errno;
-        unlink(temporary_.c_str());
-        tools::DisarmTemporary();
-        finished_ = true;
-        errno = error;
-        return false;
-    }
     tools::DisarmTemporary();
     finished_ = true;
-    return true;
+    errno = error;
+    return placed;
 }
