@@ -88,6 +88,7 @@ private slots:
     void initTestCase();
     void slicesReadAsOneZipfile_data();
     void slicesReadAsOneZipfile();
+    void moveOverSlices();
     void addingKeepsTheOldMembers_data();
     void addingKeepsTheOldMembers();
     void zip64EndRecordsFromTheCount_data();
@@ -144,6 +145,27 @@ void TestPkzipSlices::slicesReadAsOneZipfile() {
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown.last(), 100);
     QVERIFY2(std::is_sorted(shown.begin(), shown.end()), inSlices.out.constData());
+}
+
+// A move (-m) deletes each file only when what was read of it, in whichever slice, is the whole file:
+// files of different sizes, so that a read told of another file would keep it.
+void TestPkzipSlices::moveOverSlices() {
+    TreeFixture tree;
+    WriteFiles(tree, 9);
+    const QString zip = tree.Path("arc/M.zip");
+    const QStringList names = [&tree] {
+        QStringList all = FilesBelow(tree.Path("many"));
+        all.removeAll("empty");
+        all.removeAll("sub");
+        return all;
+    }();
+    const RunResult run = Run(Tool("pkzip"), {zip, "-rp", "-m", "many/*.*"}, tree.Root(), {}, WithSlice(2));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(!run.out.contains("Not deleted"), run.out.constData());
+    QVERIFY(UnzipTestPasses(zip));
+    for (const QString& name : names)
+        QVERIFY2(!QFile::exists(tree.Path("many/" + name)), qPrintable(name));
+    QCOMPARE(ReadWithPython(zip, {}).size(), names.size() + 1); // and the empty directory
 }
 
 void TestPkzipSlices::addingKeepsTheOldMembers_data() {
