@@ -97,6 +97,7 @@ private slots:
     void failureInALaterSlice();
     void damagedZipfileRefused_data();
     void damagedZipfileRefused();
+    void doubtfulZipfileLeftToLibzip();
     void offsetPastFourGiB_data();
     void offsetPastFourGiB();
 };
@@ -386,6 +387,28 @@ void TestPkzipSlices::damagedZipfileRefused() {
     QVERIFY2(run.err.contains(message), run.err.constData());
     QCOMPARE(ReadFile(zip), bytes);
     QCOMPARE(Entries(tree.Path("arc")), QStringList{"B.zip"});
+}
+
+// A zipfile whose comment holds an end record's signature may be read otherwise by libzip than by the
+// run's own walk: libzip reads and writes it whole, as it always did, the replaced member's data in
+// its old place.
+void TestPkzipSlices::doubtfulZipfileLeftToLibzip() {
+    TreeFixture tree;
+    const QString zip = tree.Path("arc/B.zip");
+    QDir().mkpath(tree.Path("arc"));
+    QCOMPARE(Python("import sys,zipfile\n"
+                    "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+                    "    z.writestr('a.txt','old\\n'); z.writestr('b.txt','kept\\n')\n"
+                    "    z.comment=b'see PK\\x05\\x06 in here'\n",
+                    {zip})
+                 .exitCode,
+             0);
+    QCOMPARE(Run(Tool("pkzip"), {zip, "a.txt"}, tree.Path("data/sub/deep"), {}, WithSlice(1)).exitCode, 0);
+    QCOMPARE(ZipNames(zip), (QStringList{"a.txt", "b.txt"}));
+    QVERIFY(UnzipTestPasses(zip));
+    QCOMPARE(Run(Client("unzip"), {"-p", zip, "a.txt"}).out, QByteArray("same name, deeper\n"));
+    const RunResult info = Run(Client("zipinfo"), {"-v", zip, "a.txt"});
+    QVERIFY2(info.out.contains("offset of local header from start of archive:   0"), info.out.constData());
 }
 
 void TestPkzipSlices::offsetPastFourGiB_data() {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // pkzip: adds files to a new or existing zipfile, rewritten atomically.
 // A run goes through five steps: read the command line, open the zipfile, add the files, write the
-// zipfile, and (with -m) move the files that were stored.
+// zipfile, and (with -m) move the files that were stored. The zipfile is assembled by the run itself,
+// with libzip writing one slice of new members at a time (ZipAssembler); an existing zipfile that the
+// run's own walk has doubts about, or one with bytes in front of it, is read and written whole by
+// libzip.
 #include "CodeWord.h"
 #include "CommentCopy.h"
 #include "CommentText.h"
