@@ -174,6 +174,8 @@ std::optional<int> ParseRequest(const std::vector<std::string>& words, Request& 
 // Step 2: the zipfile, new or existing.
 std::optional<int> OpenZipfile(Request& request, OpenedZip& zip) {
     zip.existed = stat(request.zipPath.c_str(), &zip.info) == 0;
+    // a path that can't name a file at all (its directory a file, say) is libzip's to refuse
+    const bool unreachable = !zip.existed && errno != ENOENT;
     if (request.filespecs.empty() && !zip.existed) {
         tools::ReportError("zipfile not found", request.zipPath);
         return kNotFound;
@@ -193,7 +195,7 @@ std::optional<int> OpenZipfile(Request& request, OpenedZip& zip) {
         if (!zip.old->Read(request.zipPath, zip.info, !request.filespecs.empty()))
             zip.old.reset();
     }
-    if (!zip.existed || zip.old)
+    if ((!zip.existed && !unreachable) || zip.old)
         return std::nullopt;
 
     int openError = 0;
