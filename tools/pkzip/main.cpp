@@ -386,20 +386,16 @@ std::optional<int> AddFiles(OpenedZip& zip, Request& request, AddedFiles& added)
     return archive ? SetLibzipComment(archive, request, added) : SetOwnComment(zip, request, added);
 }
 
+int SystemFailureExit(int error) {
+    return error == ENOSPC || error == EDQUOT ? kDiskFull : kWriteError;
+}
+
 int CloseFailureExit(zip_t* archive, const std::deque<FileSourceState>& sources) {
     for (const FileSourceState& source : sources) {
         if (source.failed)
             return kCantOpenFile;
     }
-    const zip_error_t* error = zip_get_error(archive);
-    const int system = zip_error_code_system(error);
-    if (system == ENOSPC || system == EDQUOT)
-        return kDiskFull;
-    return kWriteError;
-}
-
-int SystemFailureExit(int error) {
-    return error == ENOSPC || error == EDQUOT ? kDiskFull : kWriteError;
+    return SystemFailureExit(zip_error_code_system(zip_get_error(archive)));
 }
 
 struct WriteProgress {
