@@ -2,15 +2,19 @@
 // The extractors' pre-check against libzip's own reading of the same bytes: when the check passes an
 // archive, the members libzip would extract must lie apart. Where libzip reads each member is taken
 // from libzip itself, by watching the reads it makes through a source of ours as it opens the member.
+// The directory read in slices of two entries must judge as the whole reading does and give libzip's
+// entries in order.
 #include "FuzzCheck.h"
 
 #include "Handles.h"
 #include "MemberRanges.h"
+#include "SlicedZip.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -112,6 +116,33 @@ bool LibzipSpan(zip_t* archive, WatchedBytes& bytes, zip_uint64_t index, Span& s
     return false;
 }
 
+// What extraction takes of an entry.
+bool SameStat(zip_t* one, zip_uint64_t i, zip_t* other, zip_uint64_t k) {
+    zip_stat_t a, b;
+    if (zip_stat_index(one, i, ZIP_FL_ENC_RAW, &a) != 0 || zip_stat_index(other, k, ZIP_FL_ENC_RAW, &b) != 0)
+        return false;
+    return std::strcmp(a.name, b.name) == 0 && a.size == b.size && a.comp_size == b.comp_size &&
+           a.crc == b.crc && a.comp_method == b.comp_method && a.encryption_method == b.encryption_method;
+}
+
+void CheckSlices(int fd, zip_t* whole, bool wholeGood) {
+    tools::SlicedZip sliced(2);
+    if (!sliced.Open("/proc/self/fd/" + std::to_string(fd)))
+        return;
+    FUZZ_CHECK(whole);
+    FUZZ_CHECK(sliced.Ranges().good == wholeGood);
+    zip_uint64_t next = 0;
+    const auto count = static_cast<zip_uint64_t>(zip_get_num_entries(whole, 0));
+    for (size_t i = 0; i < sliced.SliceCount(); ++i) {
+        const tools::ZipPtr slice = sliced.TakeSlice(i);
+        FUZZ_CHECK(slice);
+        const auto entries = static_cast<zip_uint64_t>(zip_get_num_entries(slice.get(), 0));
+        for (zip_uint64_t k = 0; k < entries; ++k, ++next)
+            FUZZ_CHECK(next < count && SameStat(slice.get(), k, whole, next));
+    }
+    FUZZ_CHECK(next == count);
+}
+
 int InputFile() {
     static const int fd = [] {
         const int made = memfd_create("fuzz_memberranges", MFD_CLOEXEC);
@@ -146,9 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zip_error_init(&error);
     zip_source_t* source = zip_source_function_create(Serve, &bytes, &error);
     tools::ZipPtr archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
+    const bool wholeGood = archive && tools::CheckExtractedRanges(fd, archive.get()).good;
+    CheckSlices(fd, archive.get(), wholeGood);
     if (!archive) {
         zip_source_free(source);
-    } else if (tools::CheckExtractedRanges(fd, archive.get()).good) {
+    } else if (wholeGood) {
         std::vector<Span> spans;
         const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
         for (zip_int64_t i = 0; i < count; ++i) {

@@ -22,11 +22,6 @@ constexpr uint64_t kDescriptorFlag = ziplayout::kFlagDescriptor;
 
 const auto Get = GetLittleEndian;
 
-struct Range {
-    uint64_t start;
-    uint64_t end; // one past the member's last byte
-};
-
 RangeCheck Refused(const char* problem) {
     return RangeCheck{false, problem};
 }
@@ -55,8 +50,9 @@ bool SameEntry(const zip_stat_t& libzip, const CentralEntry& record) {
            libzip.crc == record.crc && libzip.comp_method == record.method;
 }
 
-// The bytes the member of `entry` occupies, all before `directoryStart`; the problem when they can't be.
-const char* RangeOf(int fd, uint64_t directoryStart, const CentralEntry& entry, Range& range) {
+} // namespace
+
+const char* FindMemberRange(int fd, uint64_t directoryStart, const CentralEntry& entry, MemberRange& range) {
     std::vector<unsigned char> local, descriptor;
     const uint64_t start = entry.localOffset;
     if (start > directoryStart || directoryStart - start < kLocalRecordSize ||
@@ -78,8 +74,9 @@ const char* RangeOf(int fd, uint64_t directoryStart, const CentralEntry& entry, 
     return nullptr;
 }
 
-RangeCheck NoneShared(std::vector<Range>& ranges) {
-    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.start < b.start; });
+RangeCheck CheckRangesApart(std::vector<MemberRange>& ranges) {
+    std::sort(ranges.begin(), ranges.end(),
+              [](const MemberRange& a, const MemberRange& b) { return a.start < b.start; });
     for (size_t i = 1; i < ranges.size(); ++i) {
         if (ranges[i].start < ranges[i - 1].end)
             return Refused("members overlap each other, a zip bomb");
@@ -87,12 +84,21 @@ RangeCheck NoneShared(std::vector<Range>& ranges) {
     return RangeCheck{true, {}};
 }
 
+LibzipEntry CompareLibzipEntry(zip_t* archive, zip_uint64_t index, const CentralEntry& record) {
+    zip_stat_t libzip;
+    if (!ReadLibzipEntry(archive, index, libzip))
+        return LibzipEntry::Unreadable;
+    return SameEntry(libzip, record) ? LibzipEntry::Same : LibzipEntry::Differs;
+}
+
+namespace {
+
 // Whether the records at `place` are exactly libzip's `count` entries, every one of them, read no
 // further than the first that differs; then the check of their ranges. Only the ranges are kept, one
 // record read at a time.
 bool CheckSameEntries(int fd, zip_t* archive, zip_uint64_t count, const DirectoryPlace& place,
                       RangeCheck& check) {
-    std::vector<Range> ranges;
+    std::vector<MemberRange> ranges;
     const char* problem = nullptr; // the first, told only when the records are libzip's
     uint64_t at = place.offset;
     const uint64_t end = place.offset + place.size;
@@ -103,10 +109,10 @@ bool CheckSameEntries(int fd, zip_t* archive, zip_uint64_t count, const Director
         if (index == count || !ReadLibzipEntry(archive, index, libzip) || !SameEntry(libzip, record))
             return false;
         ++index;
-        Range range{};
+        MemberRange range{};
         if (problem)
             continue;
-        problem = RangeOf(fd, place.offset, record, range);
+        problem = FindMemberRange(fd, place.offset, record, range);
         if (!problem) {
             if (ranges.empty())
                 ranges.reserve(static_cast<size_t>(count));
@@ -115,22 +121,22 @@ bool CheckSameEntries(int fd, zip_t* archive, zip_uint64_t count, const Director
     }
     if (index != count)
         return false;
-    check = problem ? Refused(problem) : NoneShared(ranges);
+    check = problem ? Refused(problem) : CheckRangesApart(ranges);
     return true;
 }
 
 } // namespace
 
 RangeCheck CheckMemberRanges(int fd, uint64_t directoryStart, const std::vector<CentralEntry>& entries) {
-    std::vector<Range> ranges;
+    std::vector<MemberRange> ranges;
     ranges.reserve(entries.size());
     for (const CentralEntry& entry : entries) {
-        Range range{};
-        if (const char* problem = RangeOf(fd, directoryStart, entry, range))
+        MemberRange range{};
+        if (const char* problem = FindMemberRange(fd, directoryStart, entry, range))
             return Refused(problem);
         ranges.push_back(range);
     }
-    return NoneShared(ranges);
+    return CheckRangesApart(ranges);
 }
 
 RangeCheck CheckExtractedRanges(int fd, zip_t* archive) {

@@ -24,6 +24,23 @@ struct RangeCheck {
     std::string problem; // in the user's words when not good
 };
 
+// The bytes a member occupies: local header, data and data descriptor.
+struct MemberRange {
+    uint64_t start = 0;
+    uint64_t end = 0; // one past the member's last byte
+};
+
+// The range of the member of `entry` in the file of `fd`, all of it before `directoryStart`; the
+// problem, in the user's words, when it can't be (null when it can).
+const char* FindMemberRange(int fd, uint64_t directoryStart, const CentralEntry& entry, MemberRange& range);
+
+// Whether `ranges` (sorted here by start) share no byte.
+RangeCheck CheckRangesApart(std::vector<MemberRange>& ranges);
+
+// How libzip reports entry `index` of `archive` against the directory's record of it.
+enum class LibzipEntry { Same, Differs, Unreadable };
+LibzipEntry CompareLibzipEntry(zip_t* archive, zip_uint64_t index, const CentralEntry& record);
+
 // `entries` of the file of `fd`, however they were found, each whole before `directoryStart`
 // (where their directory begins) and none sharing a byte with another.
 RangeCheck CheckMemberRanges(int fd, uint64_t directoryStart, const std::vector<CentralEntry>& entries);

@@ -463,7 +463,7 @@ void SafeExtractor::Deliver(Waiting waiting) {
     }
 }
 
-int SafeExtractor::ExtractAll(const std::function<bool(zip_uint64_t index)>& wanted, bool& matched) {
+void SafeExtractor::BeginRun() {
     using namespace unzip_exit;
     // Members are written on other threads when the process may use several processors; everything
     // else (checks, questions, directories, messages) stays in member order on this one. Four writers:
@@ -475,23 +475,43 @@ int SafeExtractor::ExtractAll(const std::function<bool(zip_uint64_t index)>& wan
     result_ = kOk;
     diskFull_ = false;
     noRoom_ = false;
-    matched = false;
+    matched_ = false;
     wantedCount_ = extractedCount_ = 0;
+}
+
+bool SafeExtractor::ExtractMembers(const std::function<bool(zip_uint64_t index)>& wanted) {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count && !diskFull_; ++i) {
         if (wanted && !wanted(static_cast<zip_uint64_t>(i)))
             continue;
-        matched = true;
+        matched_ = true;
         ++wantedCount_;
         Deliver(Waiting::No);
         Count(Extract(static_cast<zip_uint64_t>(i)));
     }
+    return !diskFull_;
+}
+
+void SafeExtractor::UseArchive(zip_t* archive) {
+    Flush();
+    archive_ = archive;
+}
+
+int SafeExtractor::EndRun(bool& matched) {
+    using namespace unzip_exit;
     Flush();
     writer_.reset();
     writerDir_.reset();
     inFlight_.clear(); // also those of jobs dropped when the disk was full
     Settle();
+    matched = matched_;
     return diskFull_ || noRoom_ ? kDiskFull : result_;
+}
+
+int SafeExtractor::ExtractAll(const std::function<bool(zip_uint64_t index)>& wanted, bool& matched) {
+    BeginRun();
+    ExtractMembers(wanted);
+    return EndRun(matched);
 }
 
 } // namespace tools

@@ -43,6 +43,16 @@ public:
     // early; 50 the disk is full: a write that failed for lack of space stops at once, a member refused
     // for its declared size lets the run go on. `matched` tells whether any member was wanted.
     int ExtractAll(const std::function<bool(zip_uint64_t index)>& wanted, bool& matched);
+    // The same run over several readings of one zipfile (the slices of its directory) in turn, with
+    // one state: counts, exit code, writers, directories made, answers given. ExtractAll is
+    // BeginRun, ExtractMembers, EndRun.
+    void BeginRun();
+    // The members of the current reading that `wanted` accepts; false once the disk is full.
+    bool ExtractMembers(const std::function<bool(zip_uint64_t index)>& wanted);
+    // Moves on to `archive`, the next slice. The writers' results are taken first: a member handed
+    // back to be written in order is read again from the reading it came from.
+    void UseArchive(zip_t* archive);
+    int EndRun(bool& matched);
     // Of the last ExtractAll: the members wanted, and those of them written whole (or made).
     size_t WantedCount() const { return wantedCount_; }
     size_t ExtractedCount() const { return extractedCount_; }
@@ -100,6 +110,7 @@ private:
     unsigned umask_;
     bool unnamedFiles_; // false once the file system has shown it makes none
     int result_ = 0;
+    bool matched_ = false;
     size_t wantedCount_ = 0;
     size_t extractedCount_ = 0;
     bool diskFull_ = false; // a write failed for lack of space: nothing more is written

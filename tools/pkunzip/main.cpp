@@ -9,6 +9,7 @@
 #include "MemberRanges.h"
 #include "RecoveredZip.h"
 #include "SafeExtractor.h"
+#include "SlicedZip.h"
 #include "SystemProblem.h"
 #include "TimeZone.h"
 #include "ToolArgs.h"
@@ -28,6 +29,7 @@ namespace {
 using namespace tools::unzip_exit;
 
 constexpr off_t kSmallestZipfile = ziplayout::kEndRecordSize;
+constexpr const char* kDirectoryUnreadable = "can't read the zipfile's directory";
 
 int Usage(const std::string& bad) {
     if (!bad.empty())
@@ -55,9 +57,12 @@ bool StartsLikeZipfile(const std::string& path) {
            ziplayout::Read32(head) == ziplayout::kLocalSignature;
 }
 
-// Opens the zipfile at `zipPath` (recovered from its local headers when its central directory can't
-// be read) and checks that its members share no byte; kOk, or the exit code of its refusal.
-int OpenZipfile(const std::string& zipPath, tools::ZipPtr& archive, tools::RecoveredZip& recovered) {
+// Opens the zipfile at `zipPath` and checks that its members share no byte; kOk, or the exit code of
+// its refusal. A zipfile libzip reads as it stands is served a slice of its directory at a time
+// (`archive` is then the first slice's reading); any other is read whole, or recovered from its local
+// headers when its central directory can't be read.
+int OpenZipfile(const std::string& zipPath, tools::SlicedZip& sliced, tools::ZipPtr& archive,
+                tools::RecoveredZip& recovered) {
     struct stat zipInfo {};
     if (stat(zipPath.c_str(), &zipInfo) != 0 || !S_ISREG(zipInfo.st_mode)) {
         tools::ReportError("zipfile not found", zipPath);
@@ -69,6 +74,18 @@ int OpenZipfile(const std::string& zipPath, tools::ZipPtr& archive, tools::Recov
                                                 : "no zipfile found, the file is too short to be a zipfile",
                            zipPath);
         return kNoZipfile;
+    }
+    if (sliced.Open(zipPath)) {
+        if (!sliced.Ranges().good) {
+            tools::ReportError("zipfile refused, " + sliced.Ranges().problem, zipPath);
+            return kZipError;
+        }
+        archive = sliced.TakeSlice(0);
+        if (!archive) {
+            tools::ReportError(kDirectoryUnreadable, zipPath);
+            return kZipError;
+        }
+        return kOk;
     }
     int openError = 0;
     archive.reset(zip_open(zipPath.c_str(), ZIP_RDONLY, &openError));
@@ -133,9 +150,10 @@ int main(int argc, char** argv) {
         return kBadParameters;
     }
 
-    tools::ZipPtr archive;
+    tools::ZipPtr archive; // the whole zipfile, or the slice of its directory being extracted
+    tools::SlicedZip sliced;
     tools::RecoveredZip recovered; // when the central directory can't be read
-    if (const int opened = OpenZipfile(zipPath, archive, recovered); opened != kOk)
+    if (const int opened = OpenZipfile(zipPath, sliced, archive, recovered); opened != kOk)
         return opened;
 
     tools::ExtractOptions options;
@@ -155,8 +173,25 @@ int main(int argc, char** argv) {
         wanted = [&](zip_uint64_t index) { return choice.Chosen(archive.get(), index); };
     else if (specs.listFiles > 0)
         wanted = [](zip_uint64_t) { return false; }; // lists that name nothing choose nothing, not all
+    extractor.BeginRun();
+    bool going = extractor.ExtractMembers(wanted);
+    bool sliceLost = false; // a later slice could no longer be read
+    for (size_t slice = 1; going && slice < sliced.SliceCount(); ++slice) {
+        tools::ZipPtr next = sliced.TakeSlice(slice);
+        if (!next) {
+            sliceLost = true;
+            break;
+        }
+        extractor.UseArchive(next.get());
+        archive = std::move(next);
+        going = extractor.ExtractMembers(wanted);
+    }
     bool anyMatched = false;
-    const int result = extractor.ExtractAll(wanted, anyMatched);
+    const int result = extractor.EndRun(anyMatched);
+    if (sliceLost) {
+        tools::ReportError(kDirectoryUnreadable, zipPath);
+        return result == kDiskFull ? kDiskFull : kZipError;
+    }
     std::function<bool(const char*)> wantedName; // of the members a damaged zipfile lost
     if (!choice.Everything())
         wantedName = [&](const char* name) { return choice.ChosenName(name); };
