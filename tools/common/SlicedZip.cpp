@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -159,7 +160,7 @@ ZipPtr SlicedZip::OpenSlice(Slice& slice) const {
     // Always zip64, so that no bytes of the records before it read as a zip64 locator; a comment of the
     // longest length, so that libzip's search for the end record sees nothing of the records.
     AppendEndRecords(tail, slice.count, slice.size, directoryStart_, true,
-                     static_cast<uint16_t>(kLongestComment));
+                     std::string(kLongestComment, '\0'));
     ZipPtr archive = OpenZipView(std::move(own), directoryStart_, std::move(tail));
     if (archive &&
         zip_get_num_entries(archive.get(), ZIP_FL_UNCHANGED) != static_cast<zip_int64_t>(slice.count))

@@ -106,7 +106,7 @@ void PutLittleEndian(std::vector<unsigned char>& out, uint64_t value, int count)
 }
 
 void AppendEndRecords(std::vector<unsigned char>& out, uint64_t count, uint64_t cdSize, uint64_t cdOffset,
-                      bool zip64, uint16_t commentLength) {
+                      bool zip64, std::string_view comment) {
     const auto Put = PutLittleEndian;
     if (zip64) {
         const uint64_t recordAt = cdOffset + cdSize;
@@ -131,8 +131,8 @@ void AppendEndRecords(std::vector<unsigned char>& out, uint64_t count, uint64_t 
     Put(out, zip64 ? kMax16 : count, 2);
     Put(out, zip64 ? kMax32 : cdSize, 4);
     Put(out, zip64 ? kMax32 : cdOffset, 4);
-    Put(out, commentLength, 2);
-    out.insert(out.end(), commentLength, 0);
+    Put(out, comment.size(), 2);
+    out.insert(out.end(), comment.begin(), comment.end());
 }
 
 ZipPtr OpenZipView(UniqueFd fd, uint64_t prefix, std::vector<unsigned char> tail, int* openError) {

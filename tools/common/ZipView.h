@@ -7,6 +7,7 @@
 #include "Handles.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace tools {
@@ -16,9 +17,9 @@ void PutLittleEndian(std::vector<unsigned char>& out, uint64_t value, int count)
 
 // Appends the end records of a central directory of `count` records and `cdSize` bytes that starts
 // at `cdOffset`: a zip64 end record and locator first when `zip64` (their fields then hold the
-// values, the plain record's are marked as overflowed), and `commentLength` zero bytes of comment.
+// values, the plain record's are marked as overflowed), and `comment` (at most 65,535 bytes).
 void AppendEndRecords(std::vector<unsigned char>& out, uint64_t count, uint64_t cdSize, uint64_t cdOffset,
-                      bool zip64, uint16_t commentLength = 0);
+                      bool zip64, std::string_view comment = {});
 
 // libzip's reading of the first `prefix` bytes of `fd`'s file followed by `tail`; null when libzip
 // refuses it, `openError` then saying why. The archive owns `fd` from then on.

@@ -7,6 +7,7 @@
 #include "OldZipfile.h"
 #include "OutputWrites.h"
 #include "ZipTemporaries.h"
+#include "ZipView.h"
 #include "base/ZipLayout.h"
 
 #include <algorithm>
@@ -20,12 +21,6 @@ using namespace ziplayout;
 
 constexpr size_t kBufferSize = 1 << 20;
 constexpr uint64_t kNoCount = 0xffff;
-constexpr uint16_t kZip64Version = 45;
-
-void Put(std::vector<unsigned char>& out, uint64_t value, int count) {
-    for (int i = 0; i < count; ++i)
-        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
 
 // Sequential writes through a buffer, from `at` on.
 class BufferedWrites {
@@ -168,30 +163,9 @@ bool ZipAssembler::Finish(const OldZipfile* old, const std::string& comment, mod
 
     const uint64_t size = out.End() - directoryStart;
     std::vector<unsigned char> end;
-    if (zip64Records_ || count >= kNoCount || size >= kNoSize || directoryStart >= kNoSize) {
-        Put(end, kZip64EndSignature, 4);
-        Put(end, kZip64EndRecordSize - 12, 8);
-        Put(end, kZip64Version, 2);
-        Put(end, kZip64Version, 2);
-        Put(end, 0, 4);
-        Put(end, 0, 4);
-        Put(end, count, 8);
-        Put(end, count, 8);
-        Put(end, size, 8);
-        Put(end, directoryStart, 8);
-        Put(end, kZip64LocatorSignature, 4);
-        Put(end, 0, 4);
-        Put(end, directoryStart + size, 8);
-        Put(end, 1, 4);
-    }
-    Put(end, kEndSignature, 4);
-    Put(end, 0, 4);
-    Put(end, std::min(count, kNoCount), 2);
-    Put(end, std::min(count, kNoCount), 2);
-    Put(end, std::min<uint64_t>(size, kNoSize), 4);
-    Put(end, std::min<uint64_t>(directoryStart, kNoSize), 4);
-    Put(end, comment.size(), 2);
-    end.insert(end.end(), comment.begin(), comment.end());
+    tools::AppendEndRecords(
+        end, count, size, directoryStart,
+        zip64Records_ || count >= kNoCount || size >= kNoSize || directoryStart >= kNoSize, comment);
     if (!out.Put(end.data(), end.size()) || !out.Flush() ||
         ftruncate(out_.Get(), static_cast<off_t>(out.End())) != 0 || fchmod(out_.Get(), mode) != 0)
         return false;
