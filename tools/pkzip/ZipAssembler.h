@@ -7,7 +7,7 @@
 // the slice landed, writing the next slice over the slice's own directory. At the end it writes the
 // whole directory (the old records byte for byte but for moved offsets, a replaced member's new record
 // in its old one's place, then the new ones), the end records (zip64 ones where a count, size or
-// offset needs them, as libzip writes them) and the comment, and renames the temporary into place.
+// offset needs them) and the comment, and renames the temporary into place.
 // Until then the zipfile stays as it was; a failure or an interrupt removes the temporary.
 #include "CentralRecords.h"
 #include "Handles.h"
