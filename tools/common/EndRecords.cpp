@@ -90,6 +90,32 @@ bool FindEndRecords(int fd, uint64_t fileSize, EndRecords& records) {
     return true;
 }
 
+bool OneEndSignature(int fd, uint64_t fileSize) {
+    const uint64_t searchSize = std::min<uint64_t>(fileSize, kLongestComment + kEndRecordSize + kLocatorSize);
+    std::vector<unsigned char> end;
+    if (!ReadExactly(fd, fileSize - searchSize, static_cast<size_t>(searchSize), end))
+        return false;
+    int found = 0;
+    for (size_t at = 0; at + 4 <= end.size() && found < 2; ++at)
+        found += GetLittleEndian(end, at, 4) == kEndSignature ? 1 : 0;
+    return found == 1;
+}
+
+bool LibzipTakesEndRecords(int fd, const EndRecords& records) {
+    const auto Get = GetLittleEndian;
+    std::vector<unsigned char> end, locator, record;
+    if (!ReadExactly(fd, records.endPos, kEndRecordSize, end) || Get(end, 4, 4) != 0 ||
+        Get(end, 8, 2) != Get(end, 10, 2))
+        return false;
+    if (!records.zip64)
+        return true;
+    return ReadExactly(fd, records.endPos - kLocatorSize, kLocatorSize, locator) && Get(locator, 4, 4) == 0 &&
+           Get(locator, 8, 8) == records.zip64RecordPos &&
+           ReadExactly(fd, records.zip64RecordPos, kZip64EndRecordSize, record) && Get(record, 16, 4) == 0 &&
+           Get(record, 20, 4) == 0 && Get(record, 24, 8) == Get(record, 32, 8) &&
+           records.entries <= records.cdSize / ziplayout::kCentralHeaderSize;
+}
+
 std::vector<DirectoryPlace> FindDirectoryPlaces(int fd, uint64_t fileSize) {
     const auto Get = GetLittleEndian;
     std::vector<DirectoryPlace> places;

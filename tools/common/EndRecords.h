@@ -30,6 +30,15 @@ struct EndRecords {
 // 64 KiB + 22 bytes. False when there is none or the central directory can't be where they say.
 bool FindEndRecords(int fd, uint64_t fileSize, EndRecords& records);
 
+// Whether the file's last 65,577 bytes hold exactly one end-record signature: with several, libzip
+// weighs the directories they name against each other, where a reader of the last one would not.
+bool OneEndSignature(int fd, uint64_t fileSize);
+
+// What libzip asks of `records` before it reads a directory: one disk, the same count of entries on
+// it as in all, and (zip64) the zip64 end record where the locator says, on that disk too, with a
+// count the directory's size can hold.
+bool LibzipTakesEndRecords(int fd, const EndRecords& records);
+
 struct DirectoryPlace {
     uint64_t offset = 0; // counted from the file's first byte, as libzip takes it
     uint64_t size = 0;

@@ -16,45 +16,10 @@ namespace tools {
 
 namespace {
 
-using ziplayout::kEndRecordSize;
-using ziplayout::kEndSignature;
-using ziplayout::kZip64EndRecordSize;
-constexpr uint64_t kLocatorSize = ziplayout::kZip64LocatorSize;
 constexpr uint64_t kLongestComment = 0xFFFFu;
 // Counts that do not fit the plain end record are stored modulo this (libzip reads on while records
 // remain).
 constexpr uint64_t kPlainCountWraps = 0x10000u;
-
-const auto Get = GetLittleEndian;
-
-// Whether the last bytes of the file hold one end-record signature only: with several, libzip weighs
-// the directories they name against each other.
-bool OneEndSignature(int fd, uint64_t fileSize) {
-    const uint64_t searchSize = std::min<uint64_t>(fileSize, kLongestComment + kEndRecordSize + kLocatorSize);
-    std::vector<unsigned char> end;
-    if (!ReadExactly(fd, fileSize - searchSize, static_cast<size_t>(searchSize), end))
-        return false;
-    int found = 0;
-    for (size_t at = 0; at + kEndRecordSize <= end.size() && found < 2; ++at)
-        found += Get(end, at, 4) == kEndSignature;
-    return found == 1;
-}
-
-// What libzip asks of the end records before it reads a directory: one disk, the same count of
-// entries on it as in all, and the zip64 end record where the locator says.
-bool LibzipTakesEndRecords(int fd, const EndRecords& records) {
-    std::vector<unsigned char> end, locator, record;
-    if (!ReadExactly(fd, records.endPos, kEndRecordSize, end) || Get(end, 4, 4) != 0 ||
-        Get(end, 8, 2) != Get(end, 10, 2))
-        return false;
-    if (!records.zip64)
-        return true;
-    return ReadExactly(fd, records.endPos - kLocatorSize, kLocatorSize, locator) && Get(locator, 4, 4) == 0 &&
-           Get(locator, 8, 8) == records.zip64RecordPos &&
-           ReadExactly(fd, records.zip64RecordPos, kZip64EndRecordSize, record) && Get(record, 16, 4) == 0 &&
-           Get(record, 20, 4) == 0 && Get(record, 24, 8) == Get(record, 32, 8) &&
-           records.entries <= records.cdSize / ziplayout::kCentralHeaderSize;
-}
 
 uLong Checksum(const std::vector<unsigned char>& bytes) {
     return crc32_z(crc32(0, nullptr, 0), bytes.data(), bytes.size());

@@ -16,7 +16,6 @@ namespace {
 using namespace ziplayout;
 
 constexpr size_t kChunk = 1 << 20;
-constexpr uint64_t kLongestComment = 65535;
 constexpr uint16_t kZip64Field = 1;
 constexpr uint64_t kAesMethod = 99;
 constexpr uint64_t kNoCount = 0xffff;
@@ -160,22 +159,14 @@ bool OldZipfile::Read(const std::string& path, const struct stat& found, bool ke
         return false;
 
     // one end record only: libzip takes the first it can read, this walk the last
-    const uint64_t tailSize = std::min<uint64_t>(size_, kLongestComment + kEndRecordSize + kZip64LocatorSize);
-    std::vector<unsigned char> tail;
-    if (!tools::ReadExactly(fd_.Get(), size_ - tailSize, static_cast<size_t>(tailSize), tail))
-        return false;
-    int signatures = 0;
-    for (size_t at = 0; at + 4 <= tail.size(); ++at)
-        signatures += Read32(tail.data() + at) == kEndSignature ? 1 : 0;
-    if (signatures != 1)
+    if (!tools::OneEndSignature(fd_.Get(), size_) || !tools::LibzipTakesEndRecords(fd_.Get(), records))
         return false;
 
     std::vector<unsigned char> end;
     if (!tools::ReadExactly(fd_.Get(), records.endPos, kEndRecordSize, end))
         return false;
     const uint64_t commentLength = Read16(end.data() + kEndCommentLength);
-    if (records.endPos + kEndRecordSize + commentLength != size_ || Read32(end.data() + 4) != 0 ||
-        Read16(end.data() + 8) != Read16(end.data() + 10))
+    if (records.endPos + kEndRecordSize + commentLength != size_)
         return false;
     std::vector<unsigned char> comment;
     if (!tools::ReadExactly(fd_.Get(), records.endPos + kEndRecordSize, static_cast<size_t>(commentLength),
@@ -187,11 +178,9 @@ bool OldZipfile::Read(const std::string& path, const struct stat& found, bool ke
         if (!tools::ReadExactly(fd_.Get(), records.endPos - kZip64LocatorSize, kZip64LocatorSize, locator) ||
             !tools::ReadExactly(fd_.Get(), records.zip64RecordPos, kZip64EndRecordSize, record))
             return false;
-        if (Read32(locator.data() + 4) != 0 || Read64(locator.data() + 8) != records.zip64RecordPos ||
-            Read32(locator.data() + 16) != 1 ||
+        if (Read32(locator.data() + 16) != 1 ||
             records.zip64RecordPos + kZip64EndRecordSize + kZip64LocatorSize != records.endPos ||
-            Read64(record.data() + 4) != kZip64EndRecordSize - 12 || Read32(record.data() + 16) != 0 ||
-            Read32(record.data() + 20) != 0 || Read64(record.data() + 24) != Read64(record.data() + 32))
+            Read64(record.data() + 4) != kZip64EndRecordSize - 12)
             return false;
         // the plain record's fields say what the zip64 one does, or that it holds them
         const uint64_t count = Read16(end.data() + 10), size = Read32(end.data() + 12),
