@@ -390,6 +390,13 @@ int SystemFailureExit(int error) {
     return error == ENOSPC || error == EDQUOT ? kDiskFull : kWriteError;
 }
 
+// Says that writing failed for the system's `error` and the zipfile is as it was; the exit code.
+int WriteFailure(const Request& request, int error) {
+    tools::ReportError("can't write the zipfile (" + tools::ErrorText(error) + "), left as it was",
+                       request.zipPath);
+    return SystemFailureExit(error);
+}
+
 int CloseFailureExit(zip_t* archive, const std::deque<FileSourceState>& sources) {
     for (const FileSourceState& source : sources) {
         if (source.failed)
@@ -466,12 +473,7 @@ void PrintAdded(const AddedFiles& added) {
 
 // A new comment alone, written by copying the zipfile rather than rewriting it; its exit code.
 int CopyWithComment(const Request& request, const CommentCopyPlan& plan) {
-    if (WriteCommentCopy(plan, request.zipPath, request.comment))
-        return kOk;
-    const int error = errno;
-    tools::ReportError("can't write the zipfile (" + tools::ErrorText(error) + "), left as it was",
-                       request.zipPath);
-    return SystemFailureExit(error);
+    return WriteCommentCopy(plan, request.zipPath, request.comment) ? kOk : WriteFailure(request, errno);
 }
 
 // The same for a zipfile that libzip has read, whose reading is let go before the copy; false when
@@ -552,7 +554,6 @@ std::optional<int> WriteSlice(const Request& request, ZipAssembler& assembler, A
         const zip_int64_t index = file.directory ? AddDirectory(archive.get(), file, nullptr)
                                                  : AddFile(archive.get(), request, file, nullptr, sources);
         if (index < 0) {
-            tools::Progress("");
             tools::ReportError(std::string("can't add (") + zip_strerror(archive.get()) + ")", file.source);
             return kWriteError;
         }
@@ -562,7 +563,6 @@ std::optional<int> WriteSlice(const Request& request, ZipAssembler& assembler, A
     progress.count = count;
     zip_register_progress_callback_with_state(archive.get(), 0.01, ShowProgress, nullptr, &progress);
     if (zip_close(archive.get()) != 0) {
-        tools::Progress("");
         tools::ReportError(std::string("can't write the zipfile (") + zip_strerror(archive.get()) +
                                "), left as it was",
                            request.zipPath);
@@ -575,13 +575,8 @@ std::optional<int> WriteSlice(const Request& request, ZipAssembler& assembler, A
             ? std::vector<int64_t>(count, -1)
             : std::vector<int64_t>(added.replaces.begin() + static_cast<std::ptrdiff_t>(first),
                                    added.replaces.begin() + static_cast<std::ptrdiff_t>(first + count));
-    if (!assembler.TakeSlice(target.Length(), replaces)) {
-        const int failure = errno;
-        tools::Progress("");
-        tools::ReportError("can't write the zipfile (" + tools::ErrorText(failure) + "), left as it was",
-                           request.zipPath);
-        return SystemFailureExit(failure);
-    }
+    if (!assembler.TakeSlice(target.Length(), replaces))
+        return WriteFailure(request, errno);
     return std::nullopt;
 }
 
@@ -605,17 +600,11 @@ std::optional<int> WriteOwn(const Request& request, OpenedZip& zip, AddedFiles& 
             return exitCode == kOk ? std::nullopt : std::optional<int>(exitCode);
         }
     }
-    const auto fail = [&request](int error) {
-        tools::Progress("");
-        tools::ReportError("can't write the zipfile (" + tools::ErrorText(error) + "), left as it was",
-                           request.zipPath);
-        return SystemFailureExit(error);
-    };
     ZipAssembler assembler(request.zipPath);
     if (!assembler.Begin())
-        return fail(errno);
+        return WriteFailure(request, errno);
     if (zip.old && !assembler.CopyRanges(zip.old->Fd(), zip.old->KeptRanges()))
-        return fail(errno);
+        return WriteFailure(request, errno);
     WriteProgress progress{ZipTemporaries(request.zipPath)};
     progress.total = std::max<size_t>(1, added.toAdd.size());
     const size_t slice = SliceMembers();
@@ -625,7 +614,7 @@ std::optional<int> WriteOwn(const Request& request, OpenedZip& zip, AddedFiles& 
             return stop;
     }
     if (!assembler.Finish(zip.old.get(), added.comment, zip.old ? zip.old->Mode() : NewFileMode()))
-        return fail(errno);
+        return WriteFailure(request, errno);
     tools::Progress("");
     PrintAdded(added);
     return std::nullopt;
