@@ -52,10 +52,10 @@ bool WriteCommentCopy(const CommentCopyPlan& plan, const std::string& zipPath, c
     const unsigned char length[2] = {static_cast<unsigned char>(comment.size() & 0xff),
                                      static_cast<unsigned char>(comment.size() >> 8)};
     const uint64_t at = plan.endPos + plan.head.size();
-    bool written = CopyRangeAt(plan.zipfile.Get(), 0, out.Get(), 0, plan.endPos) &&
-                   WriteAllAt(out.Get(), plan.head.data(), plan.head.size(), plan.endPos) &&
-                   WriteAllAt(out.Get(), length, 2, at) &&
-                   WriteAllAt(out.Get(), comment.data(), comment.size(), at + 2) &&
+    bool written = tools::CopyRangeAt(plan.zipfile.Get(), 0, out.Get(), 0, plan.endPos) &&
+                   tools::WriteAllAt(out.Get(), plan.head.data(), plan.head.size(), plan.endPos) &&
+                   tools::WriteAllAt(out.Get(), length, 2, at) &&
+                   tools::WriteAllAt(out.Get(), comment.data(), comment.size(), at + 2) &&
                    fchmod(out.Get(), plan.mode) == 0;
     int error = errno;
     // a file system may report a failed write only when the file is closed

@@ -27,7 +27,7 @@ zip_int64_t SliceTarget::Fail(int zipCode, int systemError) {
 }
 
 bool SliceTarget::Flush() {
-    if (buffered_ > 0 && !WriteAllAt(fd_, buffer_.data(), buffered_, start_ + bufferAt_))
+    if (buffered_ > 0 && !tools::WriteAllAt(fd_, buffer_.data(), buffered_, start_ + bufferAt_))
         return false;
     buffered_ = 0;
     return true;
@@ -40,7 +40,7 @@ zip_int64_t SliceTarget::Write(const void* data, zip_uint64_t length) {
     if (!joins && !Flush())
         return Fail(ZIP_ER_WRITE, errno);
     if (length > kBufferSize) {
-        if (!WriteAllAt(fd_, data, length, start_ + position_))
+        if (!tools::WriteAllAt(fd_, data, length, start_ + position_))
             return Fail(ZIP_ER_WRITE, errno);
     } else {
         if (buffer_.empty())

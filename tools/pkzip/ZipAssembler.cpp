@@ -30,7 +30,7 @@ public:
         if (buffer_.size() + size > kBufferSize && !Flush())
             return false;
         if (size > kBufferSize) {
-            if (!WriteAllAt(fd_, data, size, at_))
+            if (!tools::WriteAllAt(fd_, data, size, at_))
                 return false;
             at_ += size;
             return true;
@@ -39,7 +39,7 @@ public:
         return true;
     }
     bool Flush() {
-        if (!buffer_.empty() && !WriteAllAt(fd_, buffer_.data(), buffer_.size(), at_))
+        if (!buffer_.empty() && !tools::WriteAllAt(fd_, buffer_.data(), buffer_.size(), at_))
             return false;
         at_ += buffer_.size();
         buffer_.clear();
@@ -71,7 +71,7 @@ bool ZipAssembler::Begin() {
 
 bool ZipAssembler::CopyRanges(int in, const std::vector<std::pair<uint64_t, uint64_t>>& ranges) {
     for (const auto& [from, length] : ranges) {
-        if (!CopyRangeAt(in, from, out_.Get(), position_, length))
+        if (!tools::CopyRangeAt(in, from, out_.Get(), position_, length))
             return false;
         position_ += length;
     }

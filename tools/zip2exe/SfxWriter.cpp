@@ -3,6 +3,7 @@
 
 #include "EndRecords.h"
 #include "Handles.h"
+#include "OutputWrites.h"
 #include "base/ZipLayout.h"
 
 #include <algorithm>
@@ -26,37 +27,6 @@ void Put(std::vector<unsigned char>& b, size_t at, int bytes, uint64_t value) {
         value >>= 8;
     }
 }
-
-struct Output {
-    tools::UniqueFd fd;
-    bool full = false;
-    bool Write(const unsigned char* data, size_t size) {
-        while (size > 0) {
-            ssize_t done = write(fd.Get(), data, size);
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done < 0) {
-                full = errno == ENOSPC || errno == EDQUOT;
-                return false;
-            }
-            data += done;
-            size -= static_cast<size_t>(done);
-        }
-        return true;
-    }
-    bool Copy(int from, uint64_t offset, uint64_t size) {
-        std::vector<unsigned char> buffer(1 << 20);
-        while (size > 0) {
-            const size_t chunk = static_cast<size_t>(std::min<uint64_t>(size, buffer.size()));
-            ssize_t got = pread(from, buffer.data(), chunk, static_cast<off_t>(offset));
-            if (got <= 0 || !Write(buffer.data(), static_cast<size_t>(got)))
-                return false;
-            offset += static_cast<uint64_t>(got);
-            size -= static_cast<uint64_t>(got);
-        }
-        return true;
-    }
-};
 
 // Moves the local-header offset of each central-directory entry in `tail` (which starts with the
 // central directory, `size` bytes) by `shift`; false when an entry is malformed or an offset no longer
@@ -149,17 +119,20 @@ SfxResult WriteSelfExtractor(const std::string& stubPath, const std::string& zip
         Put(tail, endInTail + 16, 4, cdOffset + shift);
     }
 
-    Output out{tools::UniqueFd(open(outPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700))};
-    if (!out.fd.Valid()) {
+    tools::UniqueFd out(open(outPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700));
+    if (!out.Valid()) {
         const bool full = errno == ENOSPC || errno == EDQUOT;
         return full ? SfxResult::DiskFull : SfxResult::WriteFailed;
     }
-    const bool good = out.Copy(stub, 0, static_cast<uint64_t>(stubInfo.st_size)) &&
-                      out.Copy(zip, 0, cdStart) && out.Write(tail.data(), tail.size());
-    const bool closed = out.fd.Close() == 0;
+    const auto stubSize = static_cast<uint64_t>(stubInfo.st_size);
+    const bool good = tools::CopyRangeAt(stub, 0, out.Get(), 0, stubSize) &&
+                      tools::CopyRangeAt(zip, 0, out.Get(), stubSize, cdStart) &&
+                      tools::WriteAllAt(out.Get(), tail.data(), tail.size(), stubSize + cdStart);
+    const bool full = !good && (errno == ENOSPC || errno == EDQUOT);
+    const bool closed = out.Close() == 0;
     if (!good || !closed) {
         unlink(outPath.c_str());
-        return out.full || errno == ENOSPC ? SfxResult::DiskFull : SfxResult::WriteFailed;
+        return full || errno == ENOSPC ? SfxResult::DiskFull : SfxResult::WriteFailed;
     }
     return SfxResult::Ok;
 }

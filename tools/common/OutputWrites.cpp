@@ -13,6 +13,8 @@ constexpr size_t kCopyBuffer = 1 << 20;
 
 } // namespace
 
+namespace tools {
+
 bool WriteAllAt(int fd, const void* data, size_t size, uint64_t offset) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (size > 0) {
@@ -69,3 +71,5 @@ bool CopyRangeAt(int in, uint64_t from, int out, uint64_t at, uint64_t length) {
     }
     return true;
 }
+
+} // namespace tools
